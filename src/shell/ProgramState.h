@@ -1,0 +1,296 @@
+// All state of the program: one ProgramState that lives as long as the run,
+// made of plain records passed by reference to every screen. Field names
+// and types follow the program's design documents (16-bit integers, 32-bit
+// floats where stated, doubles, texts).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Screen.h"
+
+namespace zentrack {
+
+using Int16 = std::int16_t;
+using JulianDay = double;
+
+// ---------------------------------------------------------------- display
+enum DisplayKind : Int16 {
+    NoDisplay = 0,
+    LowRes640x200 = 1,
+    Ega640x350 = 2,
+    Vga640x480 = 3,
+    Hercules720x348 = 4,
+};
+
+struct DisplayConfig {
+    Int16 kind = NoDisplay;
+    GraphicsMode graphicsMode = GraphicsMode::Text80;
+    bool detected = false;  // false until display detection accepted a mode
+    Int16 textRows = 25;
+    Int16 colourOn = 0;
+    float circleAspect = 1.0f;
+    Int16 launchLeadSeconds = 30;
+    Int16 panelRow = 21;
+    Int16 symbolRowFirst = 0;
+    Int16 symbolRowLast = 14;
+    Int16 mapBaseY = 200;
+    float mapScale = 5.0f;
+    Int16 mapViewBottom = 397;
+    Int16 mapColumnOffset = 160;
+    double mapLongitudeOffset = -90.0;
+};
+
+// Sixteen named colour slots; see setUpColours.
+struct ColourTable {
+    Int16 Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, White = 7;
+    Int16 Grey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
+          LightMagenta = 13, Yellow = 14, BrightWhite = 15;
+};
+
+struct Options {
+    Int16 gridLines = 0;
+    Int16 savedGridLines = 0;
+    Int16 trackingStations = -1;  // 1 on, -1 off
+    Int16 nodeData = 0;
+    Int16 slowComputer = 0;
+    Int16 symbolBlinking = -1;    // 1 on, -1 off
+    Int16 printerLog = -1;        // 1 on, -1 off
+    Int16 showMetTimes = 0;
+    Int16 shuttleSymbolForced = 0;
+};
+
+// ---------------------------------------------------------------- mission
+struct Mission {
+    std::string title;
+    Int16 orbitSource = 0;  // 0 simple model, 1 element set, 2 element set to be read again
+    std::string elementFileName;
+    std::string satelliteName;
+    double inclinationDeg = 0.0;
+    double altitudeNm = 0.0;
+    double periodSeconds = 0.0;
+    double longitudeAdjustDeg = 0.0;
+    double timeAdjustSeconds = 0.0;
+    Int16 adjustmentsEntered = 0;
+    double launchTimeLocal = 0.0, launchDateLocal = 0.0;
+    double launchTimeUtc = 0.0, launchDateUtc = 0.0;
+    double metLaunchDate = 0.0, metLaunchTime = 0.0;
+    Int16 demoRunning = 0;
+    Int16 savedOrbitSource = 0;
+    Int16 elementsReadThisRun = 0;
+};
+
+struct Site {
+    std::string siteName = "Kelmarsh, CA";
+    double siteLongitudeDeg = -118.4;
+    double siteLatitudeDeg = 33.8;
+    double siteElevationM = 186.0;
+    double siteRadiusKm = 6378.135 + 186.0 / 1000.0;
+};
+
+// ---------------------------------------------------------------- clock
+struct ClockSettings {
+    double utcOffsetHours = -99.0;
+    Int16 daylightFlag = 0;
+    double totalOffsetSeconds = 0.0;
+    std::string zoneLabel;
+    std::string utcLabel = " UTC";
+};
+
+struct SimClock {
+    double offsetDays = 0.0;
+    double offsetWholeDays = 0.0;
+    double offsetSecondsPart = 0.0;
+    Int16 dayCarry = 0;
+    std::string caption = "Current";
+};
+
+struct ClockReading {
+    Int16 hour = 0, minute = 0, second = 0;
+    std::string localTimeText;
+    double localSecondsOfDay = 0.0;
+    Int16 day = 0, month = 0, year = 0;
+    std::string localDateText;
+    JulianDay localDateJd = 0.0;
+    double utcSecondsOfDay = 0.0;
+    JulianDay utcJd = 0.0;
+    std::string utcDateText;
+};
+
+// ---------------------------------------------------------------- orbit
+struct ElementSet {
+    double satelliteNumber = 0, launchYear = 0, launchNumber = 0, launchPiece = 0;
+    double epochYear = 0, epochDay = 0, meanMotionDot = 0, bstar = 0;
+    double ephemerisType = 0, elementNumber = 0;
+    double inclinationDeg = 0, raanDeg = 0, eccentricity = 0, argPerigeeDeg = 0;
+    double meanAnomalyDeg = 0, meanMotionRevDay = 0, revolutionNumber = 0;
+    JulianDay epochJulianDay = 0;
+    double meanAnomaly = 0, raan = 0, argPerigee = 0, inclination = 0;  // radians
+    double meanMotion = 0;        // radians per minute
+    double meanMotionDotRad = 0;  // radians per minute squared
+};
+
+struct Vector3 {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Sgp4State {
+    Int16 needsInitialisation = 1;
+    double COSIO = 0, SINIO = 0, THETA2 = 0, X3THM1 = 0, X1MTH2 = 0, X7THM1 = 0;
+    double BETAO2 = 0, BETAO = 0, XNODP = 0, AODP = 0;
+    Int16 ISIMP = 0;
+    double S4 = 0, QOMS24 = 0, ETA = 0, C1 = 0, C4 = 0, C5 = 0, D2 = 0, D3 = 0, D4 = 0;
+    double XMDOT = 0, OMGDOT = 0, XNODOT = 0, OMGCOF = 0, XMCOF = 0, XNODCF = 0;
+    double T2COF = 0, T3COF = 0, T4COF = 0, T5COF = 0, XLCOF = 0, AYCOF = 0;
+    double DELMO = 0, SINMO = 0;
+    // Outputs of the last propagation.
+    Vector3 satellitePositionKm, satelliteVelocityKms, observedPointKm;
+};
+
+struct OrbitPosition {
+    JulianDay currentJulianDay = 0;
+    double currentHoursUt = 0;
+    double siderealAngle = 0;
+    double orbitRadiusKm = 0;
+    double subLatitude = 0, subLongitude = 0;
+    // The propagation's own sub-satellite point (element sets).
+    double propagatedLatitude = 0, propagatedLongitude = 0;
+    double orbitAngle = 0;
+    double orbitNumber = 0;
+    double elevationDeg = 0, azimuthDeg = 0, rangeKm = 0;
+    Int16 positionColumn = 0, positionRow = 0;
+};
+
+struct OrbitTiming {
+    double nodalRate = 0;             // radians per second
+    double referenceNodeSeconds = 0;  // seconds from the epoch
+};
+
+struct NodeCrossing {
+    double timeSeconds = 0, dayNumber = 0, longitudeDeg = 0, orbitNumber = 0;
+};
+
+struct NodeDetection {
+    NodeCrossing ascendingNode, descendingNode;
+    double previousTime = 0, previousLatitude = 0, previousLongitude = 0;
+    bool havePrevious = false;
+};
+
+struct Visibility {
+    double visibilityRadiusDeg = 0;
+    std::array<Int16, 360> footprintOffsetX{}, footprintOffsetY{};
+};
+
+struct SimpleOrbit {
+    double nodalDriftDegPerSec = 0;
+    double startArgument = 0;
+    double launchSiteLongitude = -80.7;
+    double launchSiteLatitude = 28.47;
+    double sqrtGravityM = 0;   // square root of 3.986012e14 m3/s2
+    double sqrtGravityKm = 0;  // square root of 398601.2 km3/s2
+};
+
+// ---------------------------------------------------------------- map
+constexpr int MapCapacity = 7550;
+
+struct MapOutline {
+    std::array<Int16, MapCapacity + 1> screenX{}, screenY{};
+    Int16 count = 0;
+};
+
+// ---------------------------------------------------------------- tracking
+struct TrackPoint {
+    Int16 column = -1, row = 0, background = 0;
+};
+
+struct TrackState {
+    double trackTime = 0;
+    Int16 speedFactor = 1;
+    double trackTimeOfDay = 0, trackDate = 0;
+    double panelTime = 0;
+    Int16 shuttleShape = 0;
+    Int16 noPosition = 1;
+    Int16 catchingUp = 0;
+    double lastSlowUpdate = 0;
+    Int16 minuteCounter = 0;
+    std::array<TrackPoint, 360> trackRing{};
+    Int16 symbolColumn = 0, symbolRow = 0;
+    Int16 symbolShown = 0;
+    std::array<Int16, 101> symbolBackground{};
+    Int16 symbolColour = 15;
+    // Status panel.
+    bool panelFixedShown = false;
+    std::string shownSimulationDate, shownLocalDate;
+    // Relay coverage.
+    Int16 positionOnly = 0;
+    std::string relayStatusText;
+};
+
+struct LaunchTexts {
+    std::string launchDateText, launchTimeText;
+    double metAtEpochSeconds = 0;
+};
+
+struct PrinterLogState {
+    Int16 logLineCount = 0, logPageCount = 0, nodeDataBeforeLog = 0;
+    double lastAscendingSeconds = 0, lastDescendingSeconds = 0;
+};
+
+// ---------------------------------------------------------------- files
+struct SavedMission {
+    double period = 0, inclination = 0;
+    double referenceDate = 0, referenceTime = 0;
+    double longitudeAdjustment = 0, orbitTimeAdjustment = 0;
+    double utcOffsetRead = -99.0;
+    Int16 daylightFlagRead = 0;
+    Int16 nodeDataRead = 0, trackingStationsRead = 0;
+};
+
+struct SettingsFileState {
+    std::string settingsFileName = "ZENTRACK.INI";
+    Int16 fileVersion = 0;
+    Int16 savedLaunchIsLocal = 0;
+};
+
+// ---------------------------------------------------------------- program
+struct ProgramState {
+    Int16 programVersion = 9049;
+    std::string commandText;
+    std::string demoTitle = "STS-29 Discovery (DEMO)";
+    std::string lastMissionTitle;
+    Int16 mapLoaded = 0;
+    DisplayConfig display;
+    ColourTable colours;
+    Options options;
+
+    Mission mission;
+    Site site;
+    ClockSettings clockSettings;
+    SimClock simClock;
+    ClockReading clock;
+    Int16 clockRow = 7;
+    std::string utcTimeLine;
+    Int16 lastSecondShown = -1;
+    // Remembered cursor position of a menu's selection prompt.
+    Int16 promptRow = 23, promptColumn = 36;
+
+    ElementSet elements;
+    Sgp4State sgp4;
+    OrbitPosition position;
+    OrbitTiming timing;
+    NodeDetection nodes;
+    Visibility visibility;
+    SimpleOrbit simpleOrbit;
+
+    MapOutline map;
+    TrackState track;
+    LaunchTexts launch;
+    PrinterLogState log;
+
+    SavedMission savedMission;
+    SettingsFileState settings;
+    std::string totalOffsetText;
+};
+
+}  // namespace zentrack

@@ -1,0 +1,4 @@
+// ZENTRACK entry point.
+#include "shell/Context.h"
+
+int main() { return 0; }

@@ -1,0 +1,34 @@
+// Calendar and Julian dates, sidereal angle, angle reduction and the arc
+// functions of the orbit computation. Pure computation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zentrack {
+
+namespace angle {
+constexpr double Pi = 3.14159265358979;
+constexpr double TwoPi = 6.28318530717958;
+constexpr double HalfPi = 1.570796326794895;
+constexpr double ThreeHalfPi = 4.712388980384685;
+constexpr double DegreesPerRadian = 57.29577951308238;
+constexpr double RadiansPerDegree = 0.017453292519943278;
+constexpr double HoursPerRadian = 3.819718634205492;
+constexpr double RadiansPerHour = 0.2617993877991492;
+}  // namespace angle
+
+double julianDayFromDate(int day, int month, int year);
+double julianDayFromDateAndHours(int month, int day, int year, double hours);
+int isLeapYear(int year);
+// Writes day and month unless floor(dayOfYear) is 0.
+void monthAndDayFromDayOfYear(double dayOfYear, int year, std::int16_t& day, std::int16_t& month);
+std::string monthName(int month);
+double hoursOfDayUt(double julianDay);
+double greenwichSiderealAngle(double julianDay, double hoursUt);
+double reduceTwoPi(double a);
+double arcSine(double x);
+double arcTanFullCircle(double y, double x);
+double arcTanSigned(double y, double x);
+
+}  // namespace zentrack

@@ -1,0 +1,30 @@
+// The one place where numbers become text: print pictures, the general
+// number form and the half-to-even rounding of values stored as integers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zentrack {
+
+// Rounds to the nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double x);
+// The same, as a 16-bit integer (saturating at the 16-bit range).
+std::int16_t roundToInt16(double x);
+
+// A print picture: each '#' a digit position, '.' the decimal point, every
+// other character copied. The number is rounded to the positions after the
+// point and right-aligned in those before it; a minus sign takes a position;
+// a number too large is printed whole with a '%' in front. The degree sign
+// is byte 248.
+std::string formatPicture(const std::string& picture, double value);
+
+// The general number form: a blank or a minus sign, the digits, one
+// trailing blank; 15 significant digits (7 when singlePrecision), no
+// trailing zeros, no zero before the point (.5), exponent form 1D+16 /
+// 1.5D-16 (E for single precision) when the plain form needs more digits.
+std::string formatGeneral(double value, bool singlePrecision = false);
+// The same without the leading and trailing blank (settings and city files).
+std::string formatGeneralBare(double value, bool singlePrecision = false);
+
+}  // namespace zentrack

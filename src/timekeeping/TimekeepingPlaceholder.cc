@@ -1,0 +1,1 @@
+// placeholder so the subsystem library is never empty
