@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -52,8 +53,13 @@ public:
     int foreground() const override;
     void print(std::string_view text) override;
     void clearScreen() override;
-    void setPixel(int x, int y, int colour) override;
-    int readPixel(int x, int y) const override;
+    void setPixel(int x, int y, int colour) override {
+        if (plot(x, y, mapColour(colour))) ++generation_;
+    }
+    int readPixel(int x, int y) const override {
+        if (x < 0 || y < 0 || x >= bufWidth_ || y >= bufHeight_) return 0;
+        return pixels_[static_cast<std::size_t>(y) * bufWidth_ + x];
+    }
     void drawLine(int x1, int y1, int x2, int y2, int colour) override;
     void drawRectangle(int x1, int y1, int x2, int y2, int colour) override;
     void drawCircle(int cx, int cy, double r, int colour, double aspect = 0.0,
@@ -87,11 +93,31 @@ public:
     // program's detection result); "display 0 none 0" until set.
     void setDisplayLineSource(std::function<std::string()> source);
 
+    // Cell size in pixels of the current graphics mode (8x16 in text mode).
+    int cellWidth() const { return cellWidth_; }
+    int cellHeight() const { return cellHeight_; }
+
 private:
+    // Stores a colour already mapped to the mode; false when the point lies
+    // outside the buffer or the viewport rows.
+    bool plot(int x, int y, std::uint8_t colour) {
+        if (x < 0 || x >= bufWidth_ || y < viewTop_ || y > viewBottom_) return false;
+        pixels_[static_cast<std::size_t>(y) * bufWidth_ + x] = colour;
+        return true;
+    }
+    // Palette index stored for a drawing colour: 0..15, or 0/1 in the
+    // two-colour modes.
+    std::uint8_t mapColour(int colour) const {
+        if (twoColour_) return colour != 0 ? 1 : 0;
+        return static_cast<std::uint8_t>(colour & 15);
+    }
+    void plotLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+    void resetPalette();
+    void clearCells();
+    void newLine();
     void scrollUp();
+    void putCharacter(std::uint8_t ch);
     void putGlyph(int row, int column, std::uint8_t ch, int colour);
-    bool inViewport(int x, int y) const;
-    int mapColour(int colour) const;
 
     AdapterKind adapter_;
     std::set<GraphicsMode> accepted_;
@@ -101,16 +127,21 @@ private:
     bool pendingWrap_ = false;
     bool cursorVisible_ = true;
     int foreground_ = 7;
+    // Framebuffer of a graphics mode; empty (size 0 x 0) in text mode.
     std::vector<std::uint8_t> pixels_;
+    int bufWidth_ = 0, bufHeight_ = 0;
+    bool twoColour_ = false;
+    int cellWidth_ = 8, cellHeight_ = 16;
     std::array<Rgb, 16> palette_{};
-    int viewTop_ = 0, viewBottom_ = 0;
+    int viewTop_ = 0, viewBottom_ = -1;
     int bells_ = 0;
     std::uint64_t generation_ = 0;
     std::function<std::string()> displayLine_;
 };
 
 // The CP437 bitmap fonts, one byte per glyph row, bit 7 leftmost.
-// height 16, 14 or 8; returns 'height' bytes for character ch.
+// height 16, 14 or 8 (any other height gives the 16-line glyph); returns
+// 'height' bytes for character ch.
 const std::uint8_t* fontGlyph(int height, std::uint8_t ch);
 // CP437 byte to UTF-8 text.
 std::string cp437ToUtf8(std::uint8_t ch);

@@ -1,0 +1,73 @@
+// PNG output through libpng. libpng reports errors by longjmp, so the
+// writing itself runs in a function without C++ objects whose destructors a
+// longjmp would skip; the C++ caller turns its result into a FileError.
+
+#include "platform/PngWriter.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ProgramEnd.h"
+
+namespace zentrack {
+namespace {
+
+// Returns 0 on success, else an errno value (EIO for a libpng failure).
+int writePngFile(std::FILE* file, int width, int height, const std::uint8_t* rgb) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return ENOMEM;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return ENOMEM;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return EIO;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<std::size_t>(y) * width * 3));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return 0;
+}
+
+int errorCodeFor(int err) {
+    switch (err) {
+        case ENOENT: case ENOTDIR: return errorcode::PathFileAccess;
+        case EACCES: case EPERM: case EROFS: return errorcode::PermissionDenied;
+        case ENOSPC: return errorcode::DiskFull;
+        case ENOMEM: return errorcode::OutOfMemory;
+        default: return errorcode::DeviceFault;
+    }
+}
+
+}  // namespace
+
+void writeRgbPng(const std::string& path, int width, int height, const std::uint8_t* rgb) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        int err = errno;
+        throw FileError(errorCodeFor(err), path,
+                        "cannot create " + path + ": " + std::strerror(err));
+    }
+    int err = writePngFile(file, width, height, rgb);
+    if (std::fclose(file) != 0 && err == 0) err = errno ? errno : EIO;
+    if (err != 0) {
+        std::remove(path.c_str());
+        throw FileError(errorCodeFor(err), path,
+                        "cannot write " + path + ": " + std::strerror(err));
+    }
+}
+
+}  // namespace zentrack

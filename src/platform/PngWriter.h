@@ -1,0 +1,13 @@
+// Writes an RGB picture as a PNG file (8 bits per channel).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zentrack {
+
+// rgb holds width x height pixels of three bytes, row by row. Throws
+// FileError when the file cannot be created or written.
+void writeRgbPng(const std::string& path, int width, int height, const std::uint8_t* rgb);
+
+}  // namespace zentrack
