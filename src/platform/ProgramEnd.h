@@ -28,6 +28,7 @@ private:
 // Error numbers shown on the run-time error screen.
 namespace errorcode {
 constexpr int Internal = 51;
+constexpr int OutOfMemory = 7;
 constexpr int DeviceFault = 25;
 constexpr int PrinterNotReady = 27;
 constexpr int FileNotFound = 53;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ProgramEnd.h"
 #include "shell/ProgramState.h"
 
 namespace zentrack {
@@ -22,6 +23,7 @@ enum class Next {
     MainMenuFromReturn,  // main menu with the element re-read of its step 1
     MainMenu,            // main menu without it
     ResumeMission,
+    NoSavedMissionNotice,
     ResumeTracking,      // the tracking display's resume entry
     StartDemonstration,
     ReadElementsF2,

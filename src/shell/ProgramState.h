@@ -274,6 +274,8 @@ struct ProgramState {
     Int16 lastSecondShown = -1;
     // Remembered cursor position of a menu's selection prompt.
     Int16 promptRow = 23, promptColumn = 36;
+    // The main menu's resume text; keeps its value while no title is known.
+    std::string menuResumeText;
 
     ElementSet elements;
     Sgp4State sgp4;

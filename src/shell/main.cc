@@ -1,4 +1,51 @@
-// ZENTRACK entry point.
-#include "shell/Context.h"
+// ZENTRACK entry point: reads the command line, sets up the virtual display,
+// the front end and the host services, and runs the program.
+#include <unistd.h>
 
-int main() { return 0; }
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/CommandLine.h"
+#include "platform/FilePrinter.h"
+#include "platform/FrontEnd.h"
+#include "platform/HostFileSystem.h"
+#include "platform/VirtualDisplay.h"
+#include "report/EphemerisCommand.h"
+#include "shell/DisplayDetection.h"
+#include "shell/StartUp.h"
+
+int main(int argc, char** argv) {
+    using namespace zentrack;
+    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
+
+    CommandLineOptions options = parseCommandLine(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "zentrack: " << options.error << "\n" << "Try 'zentrack --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << helpText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << versionText() << "\n";
+        return 0;
+    }
+
+    VirtualDisplay display(options.adapter);
+    std::unique_ptr<FrontEnd> frontEnd;
+    try {
+        frontEnd = makeFrontEnd(options, display);
+    } catch (const FrontEndError& error) {
+        std::cerr << "zentrack: " << error.what() << "\n";
+        return 1;
+    }
+    HostFileSystem files(std::filesystem::current_path().string(), defaultDataDirs(options, argv[0]));
+    FilePrinter printer(options.printer);
+    Platform platform{display, frontEnd->keyboard(), frontEnd->clock(), files, printer, frontEnd->shell()};
+    ProgramState state;
+    Context ctx{state, platform};
+    display.setDisplayLineSource([&state] { return displayLine(state); });
+    return runProgram(ctx, options.commandText);
+}

@@ -31,7 +31,9 @@ enum DateEntryKind : std::int16_t {
     DateNotLeapYear = -25,
     DateOutOfRange = -26,
 };
-// Writes result only when the kind is above 0.
+// Writes result only when the kind is above 0. Any form whose result has no
+// calendar date with a 16-bit year (a JD of 1E20, a year of 99999) gives
+// DateOutOfRange.
 DateEntryKind parseDate(const std::string& text, double base, double& result);
 
 // 0 nothing entered, -1 "*" entered, 1 value read.

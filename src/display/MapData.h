@@ -1,0 +1,101 @@
+// The world map of the tracking display: loading "ZENTRACK.MAP" into the
+// MapOutline with the progress display of the title screen, the map
+// geometry of each display kind, the map projection, the colour table and
+// the drawing of the outline, the frame with its grid and the node box.
+#pragma once
+
+#include <string>
+
+#include "shell/Context.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
+
+namespace zentrack {
+
+// One record of the map file: a column of a 640-column world map starting
+// at longitude -180, and a row in half degrees from 87.5 degrees north
+// (175 is the equator).
+struct MapRecord {
+    Int16 fileColumn = 0;
+    Int16 fileRow = 0;
+};
+
+// The name of the map file, and the size of one record in bytes.
+inline constexpr const char* MapFileName = "ZENTRACK.MAP";
+inline constexpr int MapRecordBytes = 4;
+// The progress display counts in hundredths of this many records.
+inline constexpr double MapProgressRecords = 75.27;
+
+// True when the map is centred on Europe ("/EUR" in commandText).
+bool mapCentredOnEurope(const ProgramState& state);
+
+// mapBaseY, mapScale and mapViewBottom from the display kind.
+void setMapGeometry(DisplayConfig& display);
+// mapColumnOffset and mapLongitudeOffset from the map centre.
+void setMapCentre(DisplayConfig& display, bool europe);
+
+// The map projection. Inline so that the orbit code, which lies below the
+// display subsystem, can use it without a link dependency on it.
+//
+// Pixel column of a longitude (degrees, east positive): the longitude plus
+// mapLongitudeOffset, reduced to 0..360, as a column of 640. A longitude
+// just west of the right edge can round to 640, which lies off the map.
+inline Int16 mapColumnForLongitude(const DisplayConfig& display, double longitudeDeg) {
+    return roundToInt16(wrapDegrees(longitudeDeg + display.mapLongitudeOffset) * 640.0 / 360.0);
+}
+
+// Pixel row of a latitude (degrees, north positive).
+inline Int16 mapRowForLatitude(const DisplayConfig& display, double latitudeDeg) {
+    return roundToInt16(display.mapBaseY - static_cast<double>(display.mapScale) * latitudeDeg / 2.0);
+}
+
+// The screen point of a file record for the current geometry and centre:
+// the column keeps the sign of the file column (a negative file column
+// stays off the map), the row is rounded half to even.
+struct MapPoint {
+    Int16 column = 0;
+    Int16 row = 0;
+};
+MapPoint mapPointForRecord(const DisplayConfig& display, MapRecord record);
+
+// Reads the map for the current display and centre, showing the title
+// screen with the progress of the reading. Returns the screen to run next:
+// the UTC offset dialog while the offset was never set, else the
+// return-to-menu step; EndProgram after ESC (exit status 0) or after the
+// missing-map screen (exit status 1). With mapLoaded already 1 it only
+// returns to the menu.
+//
+// The outline holds at most MapCapacity points (indices 1..MapCapacity);
+// records beyond that are not read. A partial record at the end of the file
+// is ignored.
+Next loadMap(Context& ctx);
+
+// The screen shown when the map file is missing or cannot be read; ends
+// the program with exit status 1 after a key.
+Next missingMapScreen(Context& ctx);
+
+// Fills the colour table: the standard colours 0..15 with colour on, the
+// monochrome values (0, seven times 7, eight times 15) with colour off.
+// "/M" in commandText turns colour off first.
+void setUpColours(ProgramState& state);
+
+// The outline points as Cyan dots, skipping the frame's edges and beyond.
+void drawMapOutline(Context& ctx);
+
+// Frame, equator, meridians, the grid when gridLines is on, the relay
+// satellite markers and, when trackingStations is 1, the tracking
+// stations. Kind 1 gets only the frame, equator and meridians.
+void drawMapFrame(Context& ctx);
+
+// Height in pixel rows of the node data box for a display kind.
+int nodeBoxHeight(Int16 kind);
+
+// Clears and frames the node data box in the lower left corner of the map
+// when nodeData is on. The frame's left and bottom edges stay standing.
+void drawNodeBox(Context& ctx);
+
+// Enters the tracking display's graphics mode again and gives the Grey
+// slot its light blue, on the colour VGA and EGA displays.
+void setTrackingPalette(Context& ctx);
+
+}  // namespace zentrack

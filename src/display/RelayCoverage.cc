@@ -1,0 +1,147 @@
+// The TDRS relay status and the coverage boundaries on the map.
+#include "display/RelayCoverage.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "display/MapData.h"
+#include "orbit/Geometry.h"
+#include "orbit/OrbitErrors.h"
+#include "timekeeping/EntryFields.h"
+
+namespace zentrack {
+
+namespace {
+
+// Single-precision constants of the coverage model.
+constexpr double LatitudeBend = 4.67f;      // boundary shift at the poles, degrees
+constexpr double SearchTolerance = 0.01f;   // accepted overshoot past a boundary
+constexpr double SearchWindowSeconds = 900.0;
+constexpr double EastEndOfPlainRegion = 38.0;
+constexpr double LosBase = 57.0;
+constexpr double AosBase = 89.0;
+constexpr double WestBase = -138.0;
+constexpr double DegreesToRadians = 0.017453292519943278;
+
+double bend(double latitudeDeg) { return LatitudeBend * std::fabs(std::sin(latitudeDeg * DegreesToRadians)); }
+
+// Keeps positionOnly set while trial positions are computed, also when a
+// computation throws.
+class PositionOnlyScope {
+public:
+    explicit PositionOnlyScope(Int16& flag) : flag_(flag) { flag_ = 1; }
+    ~PositionOnlyScope() { flag_ = 0; }
+    PositionOnlyScope(const PositionOnlyScope&) = delete;
+    PositionOnlyScope& operator=(const PositionOnlyScope&) = delete;
+private:
+    Int16& flag_;
+};
+
+// Seconds (whole, as "MM:SS") until the sub-satellite longitude reaches the
+// boundary base + sign x bend(latitude), found by halving the 900-second
+// window; "--:--" when the orbit does not reach it within the window.
+std::string countdown(ProgramState& state, const PositionFunction& positionAt, double base, double sign) {
+    const double now = state.track.trackTime;
+    double low = 0.0, high = SearchWindowSeconds, mid = 0.0;
+    bool found = false;
+    {
+        PositionOnlyScope scope(state.track.positionOnly);
+        for (int i = 0; i < RelaySearchHalvings && !found; ++i) {
+            mid = (low + high) / 2.0;
+            try {
+                positionAt(state, now + mid);
+            } catch (const OrbitDecayedError&) {
+                low = mid;  // no position at this time: the boundary is not reached
+                continue;
+            }
+            const double boundary = base + sign * bend(state.position.subLatitude);
+            const double longitude = state.position.subLongitude;
+            if (longitude > boundary + SearchTolerance) {
+                high = mid;
+            } else if (longitude < boundary) {
+                low = mid;
+            } else {
+                found = true;
+            }
+        }
+        // The current latitude and longitude again, for the panel.
+        positionAt(state, now);
+    }
+    if (!found) return "--:--";
+    const std::string text = formatTime(std::floor(mid + 0.5), 0, 1, ' ');
+    return text.substr(text.size() - 5);
+}
+
+}  // namespace
+
+bool isShuttleTitle(const std::string& title) {
+    if (title.size() < 3) return false;
+    return std::toupper(static_cast<unsigned char>(title[0])) == 'S' &&
+           std::toupper(static_cast<unsigned char>(title[1])) == 'T' &&
+           std::toupper(static_cast<unsigned char>(title[2])) == 'S';
+}
+
+void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
+    ProgramState& s = ctx.state;
+    if (!isShuttleTitle(s.mission.title) || s.track.speedFactor != 1) return;
+    // No position is shown during set-up and the countdown: the place
+    // stays blank.
+    if (s.track.noPosition == 1) return;
+    const PositionFunction compute =
+        positionAt ? positionAt : PositionFunction([](ProgramState& st, double t) { computePosition(st, t); });
+
+    const ColourTable& c = s.colours;
+    const double longitude = s.position.subLongitude;
+    const double d = bend(s.position.subLatitude);
+    const double westLimit = WestBase - d;
+    const double losLimit = LosBase + d;
+    const double aosLimit = AosBase - d;
+    const bool slow = s.options.slowComputer == 1;
+
+    int colour = c.Magenta;
+    std::string text;
+    if (westLimit <= longitude && longitude <= EastEndOfPlainRegion) {
+        text = "TDRS-East";
+    } else if (EastEndOfPlainRegion < longitude && longitude <= losLimit) {
+        colour = c.Yellow;
+        text = slow ? "TDRS-East" : "LOS " + countdown(s, compute, LosBase, 1.0);
+    } else if (losLimit < longitude && longitude <= aosLimit) {
+        colour = c.LightRed;
+        text = slow ? "TDRS LOS " : "AOS " + countdown(s, compute, AosBase, -1.0);
+    } else if ((aosLimit <= longitude && longitude <= 180.0) || (-180.0 <= longitude && longitude <= westLimit)) {
+        text = "TDRS-West";
+    } else {
+        text = std::string(9, ' ');
+    }
+
+    if (text == s.track.relayStatusText) return;
+    ctx.platform.screen.locate(s.display.panelRow, 71);
+    setColour(ctx, colour);
+    ctx.platform.screen.print(text);
+    s.track.relayStatusText = text;
+}
+
+void drawRelayBoundaries(Context& ctx) {
+    const DisplayConfig& display = ctx.state.display;
+    const int red = ctx.state.colours.Red;
+    setColour(ctx, red);
+    constexpr double radius = 1200.0;
+    // Single-precision arc angles, 8.4 degrees either side of the horizontal.
+    constexpr double westEnd = 0.1466076523065567;
+    constexpr double westStart = 6.136577606201172;
+    constexpr double eastStart = 2.9949851036071777;
+    constexpr double eastEnd = 3.2882001399993896;
+    Screen& screen = ctx.platform.screen;
+    const int row = display.mapBaseY;
+    for (double base : {AosBase, WestBase}) {
+        const int centre = mapColumnForLongitude(display, base) - static_cast<int>(radius);
+        screen.drawCircle(centre, row, radius, red, 0.0, 0.0, westEnd);
+        screen.drawCircle(centre, row, radius, red, 0.0, westStart, 0.0);
+    }
+    for (double base : {LosBase, -76.0}) {
+        const int centre = mapColumnForLongitude(display, base) + static_cast<int>(radius);
+        screen.drawCircle(centre, row, radius, red, 0.0, eastStart, eastEnd);
+    }
+}
+
+}  // namespace zentrack

@@ -1,0 +1,216 @@
+#include "orbit/ElementFile.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "timekeeping/Calendar.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
+
+namespace zentrack {
+
+namespace {
+
+constexpr char DosEndOfFile = '\x1a';
+constexpr double RadiansPerDegree = 0.017453292519943278;
+constexpr double RevPerDaySquaredToRadPerMinSquared = 3.030085506934597e-06;  // 2 pi / 1440 squared
+
+// Columns a to b (counted from 1) of a line long enough to hold them.
+std::string columns(const std::string& line, std::size_t a, std::size_t b) { return line.substr(a - 1, b - a + 1); }
+
+double decimal(const std::string& line, std::size_t a, std::size_t b) { return numericValue(columns(line, a, b)); }
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string recordNameOf(const std::string& nameLine) {
+    std::string name = nameLine.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+bool matches(ElementSearch& search) {
+    std::string& q = search.requestedName;
+    if (q == "*") return true;
+    if (!q.empty() && q[0] == '*' && numericValue(q.substr(1)) == search.recordNumber) {
+        q = "*";  // once this record is rejected, every following one matches
+        return true;
+    }
+    return upper(search.recordName).find(upper(q)) != std::string::npos;
+}
+
+// Messages for a wrong check digit.
+void checksumMessages(RecordMessages& messages, int lineNumber, const std::string& line, int computed) {
+    messages.line("");
+    messages.line("Line " + std::to_string(lineNumber) + " Checksum Error:");
+    messages.line("    Check Digit now is:     " + std::string(1, line[68]));
+    messages.line("    Check Digit should be: " + formatGeneral(computed));
+}
+
+bool checkDigitRight(const std::string& line) { return line[68] == static_cast<char>('0' + checkDigit(line)); }
+
+// Values that the record's lines can hold but the program cannot use: the
+// epoch must be a day of the year and the mean motion a positive number.
+bool usableValues(const ElementSet& e) {
+    return std::isfinite(e.epochDay) && e.epochDay >= 0.0 && e.epochDay < 367.0 && std::isfinite(e.meanMotionRevDay) &&
+           e.meanMotionRevDay > 0.0;
+}
+
+}  // namespace
+
+ElementFileReader::ElementFileReader(std::string contents) : text_(std::move(contents)) {}
+
+bool ElementFileReader::atEnd() const { return pos_ >= text_.size() || text_[pos_] == DosEndOfFile; }
+
+std::string ElementFileReader::readLine() {
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n' && text_[end] != DosEndOfFile) ++end;
+    std::string line = text_.substr(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return line;
+}
+
+int checkDigit(const std::string& line) {
+    int sum = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const char c = line[i];
+        if (c >= '0' && c <= '9') sum += c - '0';
+        else if (c == '-') sum += 1;
+    }
+    return sum % 10;
+}
+
+double readBstar(const std::string& line) {
+    // Built as the decimal text +-0.ddddde+-p and read as a whole, so that
+    // the value is the double nearest to the written number.
+    auto digit = [&](std::size_t column) {
+        const char c = line[column - 1];
+        return (c >= '0' && c <= '9') ? c : '0';
+    };
+    std::string text = line[53] == '-' ? "-0." : "0.";
+    for (std::size_t c = 55; c <= 59; ++c) text += digit(c);
+    text += line[59] == '-' ? "e-" : "e";
+    text += digit(61);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+void readLine1Fields(const std::string& line, ElementSet& e) {
+    e.satelliteNumber = decimal(line, 3, 7);
+    e.launchYear = decimal(line, 10, 11);
+    e.launchNumber = decimal(line, 12, 14);
+    e.launchPiece = static_cast<unsigned char>(line[16]);
+    e.epochYear = decimal(line, 19, 20);
+    e.epochDay = decimal(line, 21, 32);
+    e.meanMotionDot = decimal(line, 34, 43);
+    e.bstar = readBstar(line);
+    e.ephemerisType = decimal(line, 63, 63);
+    e.elementNumber = decimal(line, 65, 68);
+}
+
+void readLine2Fields(const std::string& line, ElementSet& e) {
+    e.inclinationDeg = decimal(line, 9, 16);
+    e.raanDeg = decimal(line, 18, 25);
+    e.eccentricity = numericValue("." + columns(line, 27, 33));
+    if (e.eccentricity == 0) e.eccentricity = 1e-07;
+    e.argPerigeeDeg = decimal(line, 35, 42);
+    e.meanAnomalyDeg = decimal(line, 44, 51);
+    e.meanMotionRevDay = decimal(line, 53, 63);
+    e.revolutionNumber = decimal(line, 64, 68);
+}
+
+RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, ElementSet& e,
+                               RecordMessages& messages) {
+    for (;;) {
+        if (file.atEnd()) return RecordResult::recordNotFound;
+        const std::string nameLine = file.readLine();
+        if (nameLine.empty() || nameLine[0] == ' ') continue;
+        if (nameLine[0] == '-') {
+            search.lastCommentLine = nameLine;
+            continue;
+        }
+        ++search.recordNumber;
+        search.recordName = recordNameOf(nameLine);
+        if (!matches(search)) {
+            // Skip the record's two lines unread; a file that ends inside
+            // them is faulty.
+            if (file.atEnd()) return RecordResult::recordFaulty;
+            file.readLine();
+            if (file.atEnd()) return RecordResult::recordFaulty;
+            file.readLine();
+            continue;
+        }
+        break;
+    }
+
+    bool faulty = false;
+    if (file.atEnd()) return RecordResult::recordFaulty;
+    const std::string line1 = file.readLine();
+    if (line1.empty() || line1[0] != '1') return RecordResult::recordFaulty;
+    bool readFields = true;
+    if (line1.size() != 69) {
+        faulty = true;
+        messages.line("");
+        if (line1.size() > 69) {
+            messages.line("Line 1 > 69 characters");
+        } else {
+            messages.line("Line 1 < 69 characters");
+            readFields = false;
+        }
+    }
+    if (readFields && !checkDigitRight(line1)) {
+        faulty = true;
+        checksumMessages(messages, 1, line1, checkDigit(line1));
+        readFields = false;
+    }
+    if (readFields) readLine1Fields(line1, e);
+
+    if (file.atEnd()) return RecordResult::recordFaulty;
+    const std::string line2 = file.readLine();
+    if (line2.empty() || line2[0] != '2') return RecordResult::recordFaulty;
+    if (line2.size() != 69) {
+        faulty = true;
+        messages.line("");
+        if (line2.size() < 69) {
+            messages.line("Line 2 < 69 characters");
+            return RecordResult::recordFaulty;
+        }
+        messages.line("Line 2 > 69 characters");
+    }
+    if (!checkDigitRight(line2)) {
+        checksumMessages(messages, 2, line2, checkDigit(line2));
+        return RecordResult::recordFaulty;
+    }
+    readLine2Fields(line2, e);
+    if (faulty || !usableValues(e)) return RecordResult::recordFaulty;
+    return RecordResult::recordFound;
+}
+
+int fullYear(double twoDigitYear) {
+    const int y = static_cast<int>(roundHalfEven(twoDigitYear));
+    return y < 57 ? 2000 + y : 1900 + y;
+}
+
+void convertEpoch(ElementSet& e) {
+    const int year = fullYear(e.epochYear);
+    // Day 0 of a year is the last day of the year before.
+    std::int16_t day = 0, month = 1;
+    monthAndDayFromDayOfYear(e.epochDay, year, day, month);
+    const double hours = (e.epochDay - std::floor(e.epochDay)) * 24.0;
+    e.epochJulianDay = julianDayFromDateAndHours(month, day, year, hours);
+}
+
+void convertUnits(ElementSet& e) {
+    e.raan = e.raanDeg * RadiansPerDegree;
+    e.argPerigee = e.argPerigeeDeg * RadiansPerDegree;
+    e.meanAnomaly = e.meanAnomalyDeg * RadiansPerDegree;
+    e.inclination = e.inclinationDeg * RadiansPerDegree;
+    e.meanMotion = RevPerDaySquaredToRadPerMinSquared * e.meanMotionRevDay * 1440.0;
+    e.meanMotionDotRad = RevPerDaySquaredToRadPerMinSquared * e.meanMotionDot;
+}
+
+}  // namespace zentrack

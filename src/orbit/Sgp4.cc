@@ -1,0 +1,303 @@
+#include "orbit/Sgp4.h"
+
+#include <cmath>
+
+#include "orbit/OrbitErrors.h"
+#include "timekeeping/Calendar.h"
+
+namespace zentrack {
+
+using namespace sgp4;
+
+namespace {
+
+// sin and cos of (a + d) from those of a, for a small d: the series of
+// sin d and cos d to the ninth power are exact to double precision for
+// |d| below 0.01, and the angle-addition theorem costs a few
+// multiplications where a new sine and cosine would cost a library call.
+constexpr double SmallAngle = 0.01;
+
+inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
+    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
+    const double d2 = d * d;
+    const double sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
+    const double cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
+    sinSum = sinA * cosD + cosA * sinD;
+    cosSum = cosA * cosD - sinA * sinD;
+}
+
+// sin and cos of sum = a + d, given those of a.
+inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < SmallAngle) {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        sinSum = std::sin(sum);
+        cosSum = std::cos(sum);
+    }
+}
+
+[[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char* reason) {
+    throw OrbitDecayedError(t, e, a, radiusKm, reason);
+}
+
+}  // namespace
+
+void requestSgp4Initialisation(Sgp4State& state) { state.needsInitialisation = 1; }
+
+void initialiseSgp4(const ElementSet& el, Sgp4State& s) {
+    const double XNO = el.meanMotion;
+    const double EO = el.eccentricity;
+    const double XINCL = el.inclination;
+    const double OMEGAO = el.argPerigee;
+    const double XMO = el.meanAnomaly;
+    const double BSTAR = el.bstar;
+
+    // 1-2. Recover the original mean motion and semi-major axis.
+    const double A1 = std::pow(XKE / XNO, TOTHRD);
+    s.COSIO = std::cos(XINCL);
+    s.THETA2 = s.COSIO * s.COSIO;
+    s.X3THM1 = 3.0 * s.THETA2 - 1.0;
+    const double EOSQ = EO * EO;
+    s.BETAO2 = 1.0 - EOSQ;
+    s.BETAO = std::sqrt(s.BETAO2);
+    const double DEL1 = CK2_1_5 * s.X3THM1 / (A1 * A1 * s.BETAO * s.BETAO2);
+    const double AO = A1 * (1.0 - DEL1 * (ONETHRD + DEL1 * (1.0 + C134_81 * DEL1)));
+    const double DELO = CK2_1_5 * s.X3THM1 / (AO * AO * s.BETAO * s.BETAO2);
+    s.XNODP = XNO / (1.0 + DELO);
+    s.AODP = AO / (1.0 - DELO);
+
+    // 3. Perigee below 220 km: the simplified drag equations.
+    s.ISIMP = (s.AODP * (1.0 - EO) / AE < PERIGEE_220) ? 1 : 0;
+
+    // 4. The atmosphere parameter s for perigees below 156 km.
+    s.S4 = S;
+    s.QOMS24 = QOMS2T;
+    const double PERIGE = (s.AODP * (1.0 - EO) - AE) * XKMPER;
+    if (PERIGE < 156.0) {
+        s.S4 = PERIGE > 98.0 ? PERIGE - 78.0 : 20.0;
+        const double q = (120.0 - s.S4) * AE / XKMPER;
+        s.QOMS24 = q * q * q * q;
+        s.S4 = s.S4 / XKMPER + AE;
+    }
+
+    // 5-9. Drag coefficients.
+    const double PINVSQ = 1.0 / (s.AODP * s.AODP * s.BETAO2 * s.BETAO2);
+    const double TSI = 1.0 / (s.AODP - s.S4);
+    s.ETA = s.AODP * EO * TSI;
+    const double ETASQ = s.ETA * s.ETA;
+    const double EETA = EO * s.ETA;
+    const double PSISQ = std::fabs(1.0 - ETASQ);
+    const double TSI2 = TSI * TSI;
+    const double COEF = s.QOMS24 * TSI2 * TSI2;
+    const double COEF1 = COEF / std::pow(PSISQ, 3.5);
+    const double C2 = COEF1 * s.XNODP *
+                      (s.AODP * (1.0 + 1.5 * ETASQ + EETA * (4.0 + ETASQ)) +
+                       CK2_0_75 * TSI / PSISQ * s.X3THM1 * (8.0 + 3.0 * ETASQ * (8.0 + ETASQ)));
+    s.C1 = BSTAR * C2;
+    s.SINIO = std::sin(XINCL);
+    const double C3 = COEF * TSI * A3OVK2 * s.XNODP * AE * s.SINIO / EO;
+    s.X1MTH2 = 1.0 - s.THETA2;
+    s.C4 = 2.0 * s.XNODP * COEF1 * s.AODP * s.BETAO2 *
+           (s.ETA * (2.0 + 0.5 * ETASQ) + EO * (0.5 + 2.0 * ETASQ) -
+            2.0 * CK2 * TSI / (s.AODP * PSISQ) *
+                (-3.0 * s.X3THM1 * (1.0 - 2.0 * EETA + ETASQ * (1.5 - 0.5 * EETA)) +
+                 0.75 * s.X1MTH2 * (2.0 * ETASQ - EETA * (1.0 + ETASQ)) * std::cos(2.0 * OMEGAO)));
+    s.C5 = 2.0 * COEF1 * s.AODP * s.BETAO2 * (1.0 + 2.75 * (ETASQ + EETA) + EETA * ETASQ);
+
+    // 10-13. Secular rates of the mean anomaly, perigee and node.
+    const double THETA4 = s.THETA2 * s.THETA2;
+    const double TEMP1 = CK2_3 * PINVSQ * s.XNODP;
+    const double TEMP2 = TEMP1 * CK2 * PINVSQ;
+    const double TEMP3 = CK4_1_25 * PINVSQ * PINVSQ * s.XNODP;
+    s.XMDOT = s.XNODP + 0.5 * TEMP1 * s.BETAO * s.X3THM1 +
+              0.0625 * TEMP2 * s.BETAO * (13.0 - 78.0 * s.THETA2 + 137.0 * THETA4);
+    const double X1M5TH = 1.0 - 5.0 * s.THETA2;
+    s.OMGDOT = -0.5 * TEMP1 * X1M5TH + 0.0625 * TEMP2 * (7.0 - 114.0 * s.THETA2 + 395.0 * THETA4) +
+               TEMP3 * (3.0 - 36.0 * s.THETA2 + 49.0 * THETA4);
+    const double XHDOT1 = -TEMP1 * s.COSIO;
+    s.XNODOT = XHDOT1 + (0.5 * TEMP2 * (4.0 - 19.0 * s.THETA2) + 2.0 * TEMP3 * (3.0 - 7.0 * s.THETA2)) * s.COSIO;
+
+    // 14. Coefficients of the time-dependent part.
+    s.OMGCOF = BSTAR * C3 * std::cos(OMEGAO);
+    s.XMCOF = -TOTHRD * COEF * BSTAR * AE / EETA;
+    s.XNODCF = 3.5 * s.BETAO2 * XHDOT1 * s.C1;
+    s.T2COF = 1.5 * s.C1;
+    s.XLCOF = 0.125 * A3OVK2 * s.SINIO * (3.0 + 5.0 * s.COSIO) / (1.0 + s.COSIO);
+    s.AYCOF = 0.25 * A3OVK2 * s.SINIO;
+    const double d = 1.0 + s.ETA * std::cos(XMO);
+    s.DELMO = d * d * d;
+    s.SINMO = std::sin(XMO);
+    s.X7THM1 = 7.0 * s.THETA2 - 1.0;
+
+    // 15. Higher-order drag terms, not for the simplified equations.
+    if (s.ISIMP == 0) {
+        const double C1SQ = s.C1 * s.C1;
+        s.D2 = 4.0 * s.AODP * TSI * C1SQ;
+        const double TEMP = s.D2 * TSI * s.C1 / 3.0;
+        s.D3 = (17.0 * s.AODP + s.S4) * TEMP;
+        s.D4 = 0.5 * TEMP * s.AODP * TSI * (221.0 * s.AODP + 31.0 * s.S4) * s.C1;
+        s.T3COF = s.D2 + 2.0 * C1SQ;
+        s.T4COF = 0.25 * (3.0 * s.D3 + s.C1 * (12.0 * s.D2 + 10.0 * C1SQ));
+        s.T5COF = 0.2 * (3.0 * s.D4 + 12.0 * s.C1 * s.D3 + 6.0 * s.D2 * s.D2 + 15.0 * C1SQ * (2.0 * s.D2 + C1SQ));
+    }
+
+    s.needsInitialisation = 0;
+}
+
+void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
+    if (s.needsInitialisation == 1) initialiseSgp4(el, s);
+
+    const double XMO = el.meanAnomaly;
+    const double XNODEO = el.raan;
+    const double OMEGAO = el.argPerigee;
+    const double XINCL = el.inclination;
+    const double EO = el.eccentricity;
+    const double BSTAR = el.bstar;
+
+    // 1. Secular gravity and drag.
+    const double XMDF = XMO + s.XMDOT * t;
+    const double OMGADF = OMEGAO + s.OMGDOT * t;
+    const double XNODDF = XNODEO + s.XNODOT * t;
+    double OMEGA = OMGADF;
+    double XMP = XMDF;
+    const double TSQ = t * t;
+    const double XNODE = XNODDF + s.XNODCF * TSQ;
+    double TEMPA = 1.0 - s.C1 * t;
+    double TEMPE = BSTAR * s.C4 * t;
+    double TEMPL = s.T2COF * TSQ;
+    const double sinXMDF = std::sin(XMDF);
+    const double cosXMDF = std::cos(XMDF);
+    double sinXMP = sinXMDF, cosXMP = cosXMDF;
+
+    // 2. The further drag terms.
+    if (s.ISIMP == 0) {
+        const double DELOMG = s.OMGCOF * t;
+        const double c = 1.0 + s.ETA * cosXMDF;
+        const double DELM = s.XMCOF * (c * c * c - s.DELMO);
+        const double TEMP = DELOMG + DELM;
+        XMP = XMDF + TEMP;
+        OMEGA = OMGADF - TEMP;
+        const double TCUBE = TSQ * t;
+        const double TFOUR = t * TCUBE;
+        TEMPA = TEMPA - s.D2 * TSQ - s.D3 * TCUBE - s.D4 * TFOUR;
+        sinCosOfSum(XMP, sinXMDF, cosXMDF, TEMP, sinXMP, cosXMP);
+        TEMPE = TEMPE + BSTAR * s.C5 * (sinXMP - s.SINMO);
+        TEMPL = TEMPL + s.T3COF * TCUBE + TFOUR * (s.T4COF + t * s.T5COF);
+    }
+
+    // 3. Mean elements at t; the model fails where drag has carried them
+    // out of range.
+    const double A = s.AODP * TEMPA * TEMPA;
+    const double E = EO - TEMPE;
+    // A = AODP x TEMPA squared shrinks to zero at TEMPA = 0; past that the
+    // square would make it grow again, so TEMPA must stay above 0.
+    if (!(TEMPA > 0.0 && A > 0.0)) decayed(t, E, A, 0.0, "semi-major axis at or below zero");
+    if (!(E >= -0.001 && E < 1.0)) decayed(t, E, A, 0.0, "eccentricity out of range");
+    const double XL = XMP + OMEGA + XNODE + s.XNODP * TEMPL;
+    // BETA enters only as its square, 1 - E squared.
+    const double BETA2 = 1.0 - E * E;
+    const double sqrtA = std::sqrt(A);
+    const double XN = XKE / (A * sqrtA);
+
+    // 4. Long-period periodics.
+    const double sinOMEGA = std::sin(OMEGA);
+    const double cosOMEGA = std::cos(OMEGA);
+    const double AXN = E * cosOMEGA;
+    double TEMP = 1.0 / (A * BETA2);
+    const double XLL = TEMP * s.XLCOF * AXN;
+    const double AYNL = TEMP * s.AYCOF;
+    const double XLT = XL + XLL;
+    const double AYN = E * sinOMEGA + AYNL;
+
+    // 5. Kepler's equation, by Newton's method from EW = CAPU. Each pass
+    // needs the sine and cosine of EW. CAPU is XMP + OMEGA + XNODP x TEMPL
+    // + XLL (modulo 2 pi), so its sine and cosine follow from those of XMP
+    // and OMEGA; from the second pass on they follow from those of the pass
+    // before and the small Newton step.
+    const double CAPU = reduceTwoPi(XLT - XNODE);
+    double EW = CAPU;
+    const double sinMO = sinXMP * cosOMEGA + cosXMP * sinOMEGA;
+    const double cosMO = cosXMP * cosOMEGA - sinXMP * sinOMEGA;
+    double SINEPW, COSEPW;
+    sinCosOfSum(CAPU, sinMO, cosMO, s.XNODP * TEMPL + XLL, SINEPW, COSEPW);
+    double TEMP3 = 0, TEMP4 = 0, TEMP5 = 0, TEMP6 = 0;
+    for (int pass = 1; pass <= KEPLER_PASSES; ++pass) {
+        TEMP3 = AXN * SINEPW;
+        TEMP4 = AYN * COSEPW;
+        TEMP5 = AXN * COSEPW;
+        TEMP6 = AYN * SINEPW;
+        const double EPW = (CAPU - TEMP4 + TEMP3 - EW) / (1.0 - TEMP5 - TEMP6) + EW;
+        const double step = EPW - EW;
+        if (std::fabs(step) <= KEPLER_TOLERANCE) break;
+        // After the last pass the sine and cosine of that pass are used.
+        if (pass == KEPLER_PASSES) break;
+        double sinNext, cosNext;
+        sinCosOfSum(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
+        EW = EPW;
+        SINEPW = sinNext;
+        COSEPW = cosNext;
+    }
+
+    // 6. Short-period preliminaries.
+    const double ECOSE = TEMP5 + TEMP6;
+    const double ESINE = TEMP3 - TEMP4;
+    const double ELSQ = AXN * AXN + AYN * AYN;
+    TEMP = 1.0 - ELSQ;
+    const double PL = A * TEMP;
+    const double R = A * (1.0 - ECOSE);
+    double TEMP1 = 1.0 / R;
+    const double RDOT = XKE * sqrtA * ESINE * TEMP1;
+    const double BETAL = std::sqrt(TEMP);
+    const double RFDOT = XKE * sqrtA * BETAL * TEMP1;  // sqrt(PL) = sqrt(A) x BETAL
+    double TEMP2 = A * TEMP1;
+    TEMP3 = 1.0 / (1.0 + BETAL);
+    const double COSU = TEMP2 * (COSEPW - AXN + AYN * ESINE * TEMP3);
+    const double SINU = TEMP2 * (SINEPW - AYN - AXN * ESINE * TEMP3);
+    const double U = arcTanSigned(SINU, COSU);
+    const double SIN2U = 2.0 * SINU * COSU;
+    const double COS2U = 2.0 * COSU * COSU - 1.0;
+    TEMP = 1.0 / PL;
+    TEMP1 = CK2 * TEMP;
+    TEMP2 = TEMP1 * TEMP;
+
+    // 7. Short periodics.
+    const double RK = R * (1.0 - 1.5 * TEMP2 * BETAL * s.X3THM1) + 0.5 * TEMP1 * s.X1MTH2 * COS2U;
+    const double UK = U - 0.25 * TEMP2 * s.X7THM1 * SIN2U;
+    const double XNODEK = XNODE + 1.5 * TEMP2 * s.COSIO * SIN2U;
+    const double dINC = 1.5 * TEMP2 * s.COSIO * s.SINIO * COS2U;
+    const double XINCK = XINCL + dINC;
+    const double RDOTK = RDOT - XN * TEMP1 * s.X1MTH2 * SIN2U;
+    const double RFDOTK = RFDOT + XN * TEMP1 * (s.X1MTH2 * COS2U + 1.5 * s.X3THM1);
+
+    // 8. Orientation vectors.
+    const double SINUK = std::sin(UK);
+    const double COSUK = std::cos(UK);
+    double SINIK, COSIK;
+    sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
+    const double SINNOK = std::sin(XNODEK);
+    const double COSNOK = std::cos(XNODEK);
+    const double XMX = -SINNOK * COSIK;
+    const double XMY = COSNOK * COSIK;
+    const double UX = XMX * SINUK + COSNOK * COSUK;
+    const double UY = XMY * SINUK + SINNOK * COSUK;
+    const double UZ = SINIK * SINUK;
+    const double VX = XMX * COSUK - COSNOK * SINUK;
+    const double VY = XMY * COSUK - SINNOK * SINUK;
+    const double VZ = SINIK * COSUK;
+
+    // 9. Outputs in km and km/s.
+    const double radiusKm = RK * XKMPER;
+    const Vector3 position{radiusKm * UX, radiusKm * UY, radiusKm * UZ};
+    const Vector3 velocity{(RDOTK * UX + RFDOTK * VX) * VELOCITY_SCALE, (RDOTK * UY + RFDOTK * VY) * VELOCITY_SCALE,
+                           (RDOTK * UZ + RFDOTK * VZ) * VELOCITY_SCALE};
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                        std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
+    if (!finite) decayed(t, E, A, radiusKm, "no finite position");
+    if (!(RK >= 1.0)) decayed(t, E, A, radiusKm, "radius below the Earth's equatorial radius");
+    s.satellitePositionKm = position;
+    s.satelliteVelocityKms = velocity;
+    s.observedPointKm = position;
+}
+
+}  // namespace zentrack

@@ -1,0 +1,48 @@
+// The near-Earth SGP4 propagator of Spacetrack Report No. 3, with the
+// report's names for its quantities. Positions in km, velocities in km/s,
+// in the equatorial frame of the element set.
+#pragma once
+
+#include "shell/ProgramState.h"
+
+namespace zentrack {
+
+// Constants of the model (AE = 1 Earth radius, time unit the minute).
+namespace sgp4 {
+constexpr double XKE = 0.0743669161;
+constexpr double XKMPER = 6378.135;
+constexpr double AE = 1.0;
+constexpr double CK2 = 0.000541308;
+constexpr double CK2_1_5 = 0.000811962;   // 1.5 CK2
+constexpr double CK2_0_75 = 0.000405981;  // 0.75 CK2
+constexpr double CK2_3 = 0.001623924;     // 3 CK2
+constexpr double CK4_1_25 = 7.762359374999998e-07;
+constexpr double A3OVK2 = 0.004690139440023056;
+constexpr double S = 1.0122292801892716;
+constexpr double QOMS2T_ROOT = 0.006584997024992416;
+constexpr double QOMS2T = QOMS2T_ROOT * QOMS2T_ROOT * QOMS2T_ROOT * QOMS2T_ROOT;
+constexpr double TOTHRD = 0.6666666666666666;
+constexpr double ONETHRD = 0.3333333333333333;
+constexpr double C134_81 = 1.654320987654321;
+constexpr double PERIGEE_220 = 1.034492841559484;
+constexpr double KEPLER_TOLERANCE = 1e-10;
+constexpr int KEPLER_PASSES = 10;
+constexpr double VELOCITY_SCALE = 106.30225;
+}  // namespace sgp4
+
+// Marks the state so that the next propagation initialises it from the
+// element set (after every accepted element-file read).
+void requestSgp4Initialisation(Sgp4State& state);
+
+// Computes the per-element-set quantities and clears needsInitialisation.
+void initialiseSgp4(const ElementSet& elements, Sgp4State& state);
+
+// Propagates to t minutes since the epoch, initialising first when asked
+// to, and writes satellitePositionKm, satelliteVelocityKms and
+// observedPointKm. Throws OrbitDecayedError when the orbit cannot be
+// propagated to t: E below -0.001 or 1 and more, A zero or below, the
+// radius below the Earth's equatorial radius, or a result that is not a
+// finite number. The outputs are then unchanged.
+void propagateSgp4(const ElementSet& elements, Sgp4State& state, double t);
+
+}  // namespace zentrack

@@ -1,0 +1,152 @@
+#include "platform/CommandLine.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#ifndef ZENTRACK_VERSION_TEXT
+#define ZENTRACK_VERSION_TEXT "9049"
+#endif
+
+namespace zentrack {
+namespace {
+
+struct UsageError {
+    std::string message;
+};
+
+std::string readKeyFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError{"cannot read the key file " + path};
+    std::string contents(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw UsageError{"cannot read the key file " + path};
+    return contents;
+}
+
+void applyOption(CommandLineOptions& options, const std::string& arg, bool& keysFileSeen, bool& keysSeen) {
+    std::size_t eq = arg.find('=');
+    std::string name = arg.substr(0, eq);
+    bool hasValue = eq != std::string::npos;
+    std::string value = hasValue ? arg.substr(eq + 1) : "";
+
+    auto needValue = [&](const char* form) {
+        if (!hasValue) throw UsageError{"option " + name + " needs a value: " + form};
+    };
+    auto noValue = [&] {
+        if (hasValue) throw UsageError{"option " + name + " takes no value"};
+    };
+
+    if (name == "--display") {
+        needValue("--display=window|headless");
+        if (value == "window") options.display = DisplayChoice::Window;
+        else if (value == "headless") options.display = DisplayChoice::Headless;
+        else if (value == "terminal") throw UsageError{"the terminal display is not available yet; use --display=window or --display=headless"};
+        else throw UsageError{"unknown display \"" + value + "\" (use --display=window or --display=headless)"};
+    } else if (name == "--keys" || name == "--keys-file") {
+        needValue(name == "--keys" ? "--keys=SCRIPT" : "--keys-file=FILE");
+        bool& seen = name == "--keys" ? keysSeen : keysFileSeen;
+        if (seen) throw UsageError{"option " + name + " is given twice"};
+        seen = true;
+        if (keysSeen && keysFileSeen) throw UsageError{"give either --keys or --keys-file, not both"};
+        try {
+            options.keys = name == "--keys" ? parseKeyScript(value) : parseKeyScriptFile(readKeyFile(value));
+        } catch (const KeyScriptError& e) {
+            throw UsageError{name == "--keys" ? std::string(e.what()) : value + ": " + e.what()};
+        }
+        options.keysGiven = true;
+    } else if (name == "--clock") {
+        needValue("--clock=YYYY-MM-DDTHH:MM:SS");
+        options.clockStart = parseClockStart(value);
+        if (!options.clockStart)
+            throw UsageError{"bad clock \"" + value + "\": use --clock=YYYY-MM-DDTHH:MM:SS, a date from 1980 to 2099"};
+    } else if (name == "--adapter") {
+        needValue("--adapter=vga|ega|ega200|hercules|cga|none");
+        if (!parseAdapterKind(value, options.adapter))
+            throw UsageError{"unknown adapter \"" + value + "\" (use vga, ega, ega200, hercules, cga or none)"};
+    } else if (name == "--printer") {
+        needValue("--printer=PATH or --printer='|COMMAND'");
+        if (value.empty() || value == "|") throw UsageError{"option --printer needs a file name or |COMMAND"};
+        options.printer = value;
+    } else if (name == "--data-dir") {
+        needValue("--data-dir=DIR");
+        options.dataDir = value;
+    } else if (name == "--help") {
+        noValue();
+        options.help = true;
+    } else if (name == "--version") {
+        noValue();
+        options.version = true;
+    } else {
+        throw UsageError{"unknown option " + name + " (see --help)"};
+    }
+}
+
+}  // namespace
+
+CommandLineOptions parseCommandLine(int argc, char** argv) {
+    CommandLineOptions options;
+    std::string text;
+    bool keysFileSeen = false, keysSeen = false;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string arg = argv[i] ? argv[i] : "";
+            if (arg.rfind("--", 0) == 0) {
+                applyOption(options, arg, keysFileSeen, keysSeen);
+                continue;
+            }
+            if (!text.empty()) text += ' ';
+            text += arg;
+        }
+        if (options.keysGiven && options.display != DisplayChoice::Headless)
+            throw UsageError{"a key script needs --display=headless"};
+    } catch (const UsageError& e) {
+        options.error = e.message;
+    }
+    std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? "" : text.substr(first);
+    for (auto& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    options.commandText = text;
+    return options;
+}
+
+std::string versionText() { return std::string("ZENTRACK ") + ZENTRACK_VERSION_TEXT; }
+
+std::string helpText() {
+    return "Usage: zentrack [DOS SWITCHES] [OPTIONS]\n"
+           "Tracks the Space Shuttle and Earth satellites on a world map.\n"
+           "\n"
+           "DOS switches (upper or lower case, anywhere on the command line):\n"
+           "  /EGA   display detection starts at the EGA step\n"
+           "  /CGA   display detection uses only the CGA step\n"
+           "  /M     monochrome colours even on a colour display\n"
+           "  /EUR   the map is centred on Europe instead of the USA\n"
+           "  /S     the shuttle symbol for every mission\n"
+           "  /R     resume the last mission at once\n"
+           "\n"
+           "Options:\n"
+           "  --display=window|headless   the front end (default: window)\n"
+           "  --adapter=vga|ega|ega200|hercules|cga|none\n"
+           "                              graphics modes the display accepts (default: vga)\n"
+           "  --printer=PATH              printer output, appended to (default: ZENTRACK.PRN)\n"
+           "  --printer='|COMMAND'        printer output piped to a command\n"
+           "  --data-dir=DIR              folder of ZENTRACK.MAP and ZENTRACK.CTY when the\n"
+           "                              working folder has none; --data-dir= turns it off\n"
+           "  --clock=YYYY-MM-DDTHH:MM:SS start the DOS clock at this local time\n"
+           "  --keys=SCRIPT               the headless key script\n"
+           "  --keys-file=FILE            the headless key script from a file ('#' comments)\n"
+           "  --help                      this text\n"
+           "  --version                   the program version\n"
+           "\n"
+           "Key script tokens, separated by blanks:\n"
+           "  ENTER ESC SPACE BKSP TAB QUOTE F1..F12 UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL\n"
+           "  \"text\"       types each character up to the closing quote\n"
+           "  wait:S       lets S seconds of virtual time pass with no key\n"
+           "  shot:PATH    writes a PNG of the screen\n"
+           "  text:PATH    writes a text dump of the screen\n"
+           "\n"
+           "Exit status: 0 normal end, 1 after a fatal screen, 2 bad command line,\n"
+           "3 key script used up.\n";
+}
+
+}  // namespace zentrack

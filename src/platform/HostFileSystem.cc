@@ -1,0 +1,249 @@
+#include "platform/HostFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/ProgramEnd.h"
+
+#ifndef ZENTRACK_SOURCE_DATA_DIR
+#define ZENTRACK_SOURCE_DATA_DIR ""
+#endif
+#ifndef ZENTRACK_INSTALLED_DATA_DIR
+#define ZENTRACK_INSTALLED_DATA_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace zentrack {
+namespace {
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int errorCodeFor(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return errorcode::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return errorcode::PermissionDenied;
+    default:
+        return errorcode::PathFileAccess;
+    }
+}
+
+[[noreturn]] void fail(const std::string& name, const std::string& doing, int err) {
+    throw FileError(errorCodeFor(err), name, "cannot " + doing + " " + name + ": " + std::strerror(err));
+}
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// Writes all of 'data'; false with errno set on failure.
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> readWhole(const fs::path& path) {
+    if (!isRegularFile(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string contents(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return std::nullopt;
+    return contents;
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+bool matchesDosPattern(const std::string& pattern, const std::string& name) {
+    std::string p = upper(pattern == "*.*" ? "*" : pattern), n = upper(name);
+    std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ni;
+        } else if (star != std::string::npos) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+std::optional<fs::path> findNoCase(const fs::path& dir, const std::string& name) {
+    if (!isPlainFileName(name)) return std::nullopt;
+    if (isRegularFile(dir / name)) return dir / name;
+    std::string wanted = upper(name);
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (upper(entry) == wanted && isRegularFile(it->path())) found.push_back(entry);
+    }
+    if (found.empty()) return std::nullopt;
+    return dir / *std::min_element(found.begin(), found.end());
+}
+
+HostFileSystem::HostFileSystem(std::string workDir, std::vector<std::string> dataDirs)
+    : workDir_(workDir.empty() ? fs::path(".") : fs::path(workDir)) {
+    for (auto& d : dataDirs)
+        if (!d.empty()) dataDirs_.emplace_back(d);
+}
+
+bool HostFileSystem::exists(const std::string& name) { return findNoCase(workDir_, name).has_value(); }
+
+std::vector<std::string> HostFileSystem::list(const std::string& pattern) {
+    std::vector<std::string> names;
+    if (pattern.find_first_of("/\\") != std::string::npos) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(workDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        // Names starting with a dot are not DOS names (and include the
+        // temporary files of an unfinished write).
+        if (entry.empty() || entry[0] == '.') continue;
+        if (matchesDosPattern(pattern, entry) && isRegularFile(it->path())) names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return names;
+}
+
+std::optional<std::string> HostFileSystem::read(const std::string& name) {
+    auto path = findNoCase(workDir_, name);
+    if (!path) return std::nullopt;
+    return readWhole(*path);
+}
+
+void HostFileSystem::write(const std::string& name, const std::string& contents) {
+    if (!isPlainFileName(name))
+        throw FileError(errorcode::PathFileAccess, name, "not a plain file name: " + name);
+    auto existing = findNoCase(workDir_, name);
+    fs::path target = existing ? *existing : workDir_ / name;
+    mode_t mode = newFileMode();
+    struct stat st {};
+    if (existing && ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+
+    std::string tmpl = (workDir_ / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> temp(tmpl.begin(), tmpl.end());
+    temp.push_back('\0');
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail(name, "write", errno);
+    auto abandon = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.data());
+        fail(name, "write", err);
+    };
+    if (!writeAll(fd, contents)) abandon(errno);
+    if (::fchmod(fd, mode) != 0) abandon(errno);
+    if (::fsync(fd) != 0) abandon(errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) abandon(errno);
+    if (::rename(temp.data(), target.c_str()) != 0) abandon(errno);
+    // Make the rename itself durable; a failure here changes nothing.
+    int dirFd = ::open(workDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+void HostFileSystem::append(const std::string& name, const std::string& contents) {
+    if (!isPlainFileName(name))
+        throw FileError(errorcode::PathFileAccess, name, "not a plain file name: " + name);
+    auto existing = findNoCase(workDir_, name);
+    fs::path target = existing ? *existing : workDir_ / name;
+    int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fail(name, "append to", errno);
+    struct stat st {};
+    off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    if (!writeAll(fd, contents)) {
+        int err = errno;
+        // Leave no half-written line behind.
+        if (oldSize >= 0) (void)!::ftruncate(fd, oldSize);
+        ::close(fd);
+        fail(name, "append to", err);
+    }
+    if (::close(fd) != 0) fail(name, "append to", errno);
+}
+
+std::string HostFileSystem::currentDirectory() {
+    std::error_code ec;
+    fs::path abs = fs::absolute(workDir_, ec);
+    return (ec ? workDir_ : abs.lexically_normal()).string();
+}
+
+std::optional<std::string> HostFileSystem::findDataFile(const std::string& name) {
+    if (auto p = findNoCase(workDir_, name)) return p->string();
+    for (const auto& dir : dataDirs_)
+        if (auto p = findNoCase(dir, name)) return p->string();
+    return std::nullopt;
+}
+
+std::optional<std::string> HostFileSystem::readDataFile(const std::string& name) {
+    auto path = findDataFile(name);
+    if (!path) return std::nullopt;
+    return readWhole(*path);
+}
+
+std::vector<std::string> defaultDataDirs(const CommandLineOptions& options, const char* argv0) {
+    if (options.dataDir) {
+        if (options.dataDir->empty()) return {};
+        return {*options.dataDir};
+    }
+    std::vector<std::string> dirs;
+    // A binary in its build folder (the folder holds CMakeCache.txt) uses
+    // the data of the source tree it was built from before an installed copy.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 && std::strchr(argv0, '/')) exe = fs::absolute(argv0, ec);
+    std::string source = ZENTRACK_SOURCE_DATA_DIR;
+    if (!exe.empty() && !source.empty() && fs::exists(exe.parent_path() / "CMakeCache.txt", ec)) dirs.push_back(source);
+    std::string installed = ZENTRACK_INSTALLED_DATA_DIR;
+    if (!installed.empty()) dirs.push_back(installed);
+    return dirs;
+}
+
+}  // namespace zentrack

@@ -1,0 +1,52 @@
+// Files in a host folder, behaving as on DOS: names are matched without
+// regard to case, writing replaces a file atomically and keeps the name it
+// has on disk, and only plain names in the working folder are used.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/CommandLine.h"
+#include "platform/FileSystem.h"
+
+namespace zentrack {
+
+class HostFileSystem : public FileSystem {
+public:
+    // workDir: the working folder; dataDirs: where shipped data files are
+    // looked for, in order, when the working folder has none.
+    HostFileSystem(std::string workDir, std::vector<std::string> dataDirs);
+
+    bool exists(const std::string& name) override;
+    std::vector<std::string> list(const std::string& pattern) override;
+    std::optional<std::string> read(const std::string& name) override;
+    // Names with '/', '\' or ".." are refused (FileError).
+    void write(const std::string& name, const std::string& contents) override;
+    // On failure the file is cut back to its old length (FileError).
+    void append(const std::string& name, const std::string& contents) override;
+    std::string currentDirectory() override;
+    std::optional<std::string> findDataFile(const std::string& name) override;
+    std::optional<std::string> readDataFile(const std::string& name) override;
+
+private:
+    std::filesystem::path workDir_;
+    std::vector<std::filesystem::path> dataDirs_;
+};
+
+// A plain file name: not empty, no path separator, no "..", no NUL.
+bool isPlainFileName(const std::string& name);
+// '*' any run of characters, '?' one character, without regard to case;
+// "*.*" matches every name, as on DOS.
+bool matchesDosPattern(const std::string& pattern, const std::string& name);
+// The file in 'dir' whose name equals 'name' without regard to case (the
+// exact spelling first when there are several); nothing when none.
+std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// The data folders for the options: --data-dir (none when empty), else
+// the source tree's data/ for a binary run from its build folder, then the
+// installed data folder.
+std::vector<std::string> defaultDataDirs(const CommandLineOptions& options, const char* argv0);
+
+}  // namespace zentrack

@@ -1,0 +1,271 @@
+// The window front end on SDL2.
+#include "platform/SdlFrontEnd.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/CivilTime.h"
+#include "platform/FrontEnd.h"
+#include "platform/HostShell.h"
+#include "platform/KeyScript.h"
+#include "platform/ProgramEnd.h"
+
+namespace zentrack {
+namespace {
+
+static_assert(sizeof(Rgb) == 3, "renderRgb() is uploaded as packed RGB24");
+
+// At most about 60 pictures a second while the program is busy.
+constexpr double FrameInterval = 1.0 / 60.0;
+// Keys typed ahead beyond this are dropped, as a full keyboard buffer does.
+constexpr std::size_t MaxQueuedKeys = 64;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// DOS key text of a key that gives no text input, or "".
+std::string dosKeyFor(const SDL_Keysym& sym) {
+    bool numLock = (sym.mod & KMOD_NUM) != 0;
+    switch (sym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keys::Enter;
+    case SDLK_ESCAPE: return keys::Escape;
+    case SDLK_BACKSPACE: return keys::Backspace;
+    case SDLK_TAB: return keys::Tab;
+    case SDLK_UP: return keys::Up;
+    case SDLK_DOWN: return keys::Down;
+    case SDLK_LEFT: return keys::Left;
+    case SDLK_RIGHT: return keys::Right;
+    case SDLK_HOME: return keys::Home;
+    case SDLK_END: return keys::End;
+    case SDLK_PAGEUP: return keys::PageUp;
+    case SDLK_PAGEDOWN: return keys::PageDown;
+    case SDLK_INSERT: return keys::Insert;
+    case SDLK_DELETE: return keys::Delete;
+    // The keypad's second meaning with Num Lock off.
+    case SDLK_KP_8: return numLock ? "" : keys::Up;
+    case SDLK_KP_2: return numLock ? "" : keys::Down;
+    case SDLK_KP_4: return numLock ? "" : keys::Left;
+    case SDLK_KP_6: return numLock ? "" : keys::Right;
+    case SDLK_KP_7: return numLock ? "" : keys::Home;
+    case SDLK_KP_1: return numLock ? "" : keys::End;
+    case SDLK_KP_9: return numLock ? "" : keys::PageUp;
+    case SDLK_KP_3: return numLock ? "" : keys::PageDown;
+    case SDLK_KP_0: return numLock ? "" : keys::Insert;
+    case SDLK_KP_PERIOD: return numLock ? "" : keys::Delete;
+    default: break;
+    }
+    if (sym.sym >= SDLK_F1 && sym.sym <= SDLK_F10) return keys::function(static_cast<int>(sym.sym - SDLK_F1) + 1);
+    return "";
+}
+
+std::string screenshotName() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = std::string("zentrack-") + stamp;
+    std::string name = base + ".png";
+    std::error_code ec;
+    // Two shots in one second: keep both.
+    for (int n = 2; std::filesystem::exists(name, ec); ++n) name = base + "-" + std::to_string(n) + ".png";
+    return name;
+}
+
+class SdlFrontEnd : public FrontEnd, private Keyboard, private DosClock {
+public:
+    SdlFrontEnd(const CommandLineOptions& options, VirtualDisplay& display) : display_(display) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw FrontEndError(std::string("no graphical display (") + SDL_GetError() +
+                                "); use --display=headless");
+        int width = 960, height = 720;
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h > 0 && desktop.h * 9 / 10 < height) {
+            height = desktop.h * 8 / 10;
+            width = height * 4 / 3;
+        }
+        window_ = SDL_CreateWindow("ZENTRACK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!window_ || !renderer_) {
+            std::string why = SDL_GetError();
+            release();
+            throw FrontEndError("cannot open a window (" + why + "); use --display=headless");
+        }
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+        SDL_StartTextInput();
+        if (options.clockStart) setting_.start(*options.clockStart, hostLocalNow());
+        present();
+    }
+
+    ~SdlFrontEnd() override { release(); }
+
+    Keyboard& keyboard() override { return *this; }
+    DosClock& clock() override { return *this; }
+    CommandInterpreter& shell() override { return shell_; }
+
+private:
+    // Keyboard
+    std::string poll() override {
+        pumpEvents();
+        if (quit_) throw QuitRequested{};
+        if (presentDue(steadySeconds())) present();
+        if (keys_.empty()) return "";
+        std::string key = keys_.front();
+        keys_.pop_front();
+        return key;
+    }
+
+    // DosClock
+    double timeOfDay() override { return setting_.timeOfDay(hostLocalNow()); }
+    std::string dateText() override { return setting_.dateText(hostLocalNow()); }
+    bool setTime(const std::string& hhmmss) override { return setting_.setTime(hhmmss, hostLocalNow()); }
+    bool setDate(const std::string& mmddyyyy) override { return setting_.setDate(mmddyyyy, hostLocalNow()); }
+    double monotonicSeconds() override { return steadySeconds(); }
+
+    // Blocks in SDL_WaitEventTimeout until t, a key, or the time of the
+    // next picture when the display changed.
+    void sleepUntil(double t) override {
+        for (;;) {
+            pumpEvents();
+            if (quit_) throw QuitRequested{};
+            if (!keys_.empty()) return;
+            double now = steadySeconds();
+            if (presentDue(now)) present();
+            if (now >= t) return;
+            double until = t;
+            if (changed()) until = std::min(until, lastPresent_ + FrameInterval);
+            double ms = std::ceil((until - now) * 1000.0);
+            int timeout = static_cast<int>(std::clamp(ms, 1.0, 1e6));
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
+        }
+    }
+
+    bool changed() const { return exposed_ || display_.generation() != shownGeneration_; }
+    bool presentDue(double now) const { return changed() && now - lastPresent_ >= FrameInterval; }
+
+    void pumpEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    void queue(const std::string& key) {
+        if (keys_.size() < MaxQueuedKeys) keys_.push_back(key);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                exposed_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11) {
+                if (!event.key.repeat) toggleFullscreen();
+            } else if (event.key.keysym.sym == SDLK_F12) {
+                if (!event.key.repeat) screenshot();
+            } else if (std::string key = dosKeyFor(event.key.keysym); !key.empty()) {
+                queue(key);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            for (const auto& key : dosKeysFromUtf8(event.text.text)) queue(key);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        exposed_ = true;
+    }
+
+    void screenshot() {
+        std::string name = screenshotName();
+        try {
+            display_.writePng(name);
+        } catch (const std::exception& e) {
+            std::cerr << "zentrack: screenshot failed: " << e.what() << '\n';
+        }
+    }
+
+    // Uploads the display and shows it as a 4:3 picture centred in the
+    // window, with black bars where the window has another shape.
+    void present() {
+        int w = display_.width(), h = display_.height();
+        if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, w, h);
+            textureWidth_ = w;
+            textureHeight_ = h;
+            if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        }
+        shownGeneration_ = display_.generation();
+        exposed_ = false;
+        lastPresent_ = steadySeconds();
+        if (!texture_) return;
+        std::vector<Rgb> pixels = display_.renderRgb();
+        SDL_UpdateTexture(texture_, nullptr, pixels.data(), w * 3);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        int picW = std::min(outW, outH * 4 / 3);
+        int picH = picW * 3 / 4;
+        SDL_Rect target{(outW - picW) / 2, (outH - picH) / 2, picW, picH};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void release() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    VirtualDisplay& display_;
+    HostShell shell_;
+    DosClockSetting setting_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    std::uint64_t shownGeneration_ = 0;
+    bool exposed_ = true;
+    double lastPresent_ = -1.0;
+    bool quit_ = false;
+    std::deque<std::string> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(const CommandLineOptions& options, VirtualDisplay& display) {
+    return std::make_unique<SdlFrontEnd>(options, display);
+}
+
+}  // namespace zentrack

@@ -1,0 +1,395 @@
+#include "report/EphemerisCommand.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "files/SettingsFile.h"
+#include "orbit/ElementDialog.h"
+#include "orbit/ElementFile.h"
+#include "orbit/Geometry.h"
+#include "orbit/OrbitErrors.h"
+#include "orbit/SimpleOrbit.h"
+#include "platform/HostFileSystem.h"
+#include "platform/ProgramEnd.h"
+#include "platform/VirtualDisplay.h"
+#include "shell/Context.h"
+#include "timekeeping/Calendar.h"
+
+namespace zentrack {
+
+namespace {
+
+const char* const Header =
+    "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
+    "azimuth_deg,elevation_deg";
+
+// The command never waits for a key or the clock; these services only
+// complete the platform that the orbit code and the settings reader use.
+class NoKeyboard : public Keyboard {
+public:
+    std::string poll() override { throw ScriptExhausted{}; }
+};
+class NoClock : public DosClock {
+public:
+    double timeOfDay() override { return 0; }
+    std::string dateText() override { return "01-01-2000"; }
+    bool setTime(const std::string&) override { return false; }
+    bool setDate(const std::string&) override { return false; }
+    double monotonicSeconds() override { return 0; }
+    void sleepUntil(double) override {}
+};
+class NoPrinter : public Printer {
+public:
+    void send(const std::string&) override {}
+};
+class NoShell : public CommandInterpreter {
+public:
+    bool run() override { return false; }
+};
+
+// Error lines carry the program's own texts after the command's name.
+void report(std::ostream& err, const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    err << "zentrack ephemeris: " << t << "\n";
+}
+
+class StreamMessages : public RecordMessages {
+public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    void line(const std::string& text) override {
+        if (!text.empty()) report(err_, text);
+    }
+private:
+    std::ostream& err_;
+};
+
+// Numbers with 15 significant digits, trailing zeros kept, so that every
+// value carries at least ten of them.
+std::string number(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%#.15g", v);
+    return buf;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseSite(const std::string& text, EphemerisRequest& r) {
+    const auto c1 = text.find(',');
+    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
+    if (c2 == std::string::npos) return false;
+    return parseNumber(text.substr(0, c1), r.siteLatitudeDeg) &&
+           parseNumber(text.substr(c1 + 1, c2 - c1 - 1), r.siteLongitudeDeg) &&
+           parseNumber(text.substr(c2 + 1), r.siteElevationM) && std::fabs(r.siteLatitudeDeg) <= 90.0;
+}
+
+// YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
+bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
+    int y, mo, d, h, mi, s;
+    char t;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &t, &h, &mi, &s, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't'))
+        return false;
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1583 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
+    if (d > lengths[mo - 1] + (mo == 2 ? isLeapYear(y) : 0)) return false;
+    dateJd = julianDayFromDate(d, mo, y);
+    seconds = h * 3600.0 + mi * 60.0 + s;
+    return true;
+}
+
+Int16 displayKindOf(AdapterKind adapter) {
+    switch (adapter) {
+        case AdapterKind::Vga: return Vga640x480;
+        case AdapterKind::Ega: return Ega640x350;
+        case AdapterKind::Hercules: return Hercules720x348;
+        default: return LowRes640x200;
+    }
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Finds the satellite as the dialog does and sets the mission up as after
+// an accepted read. Returns false after reporting why it could not.
+bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
+    ProgramState& state = ctx.state;
+    const std::string name = plainName(r.elementFile);
+    const std::optional<std::string> contents = elementFiles.read(name);
+    if (!contents) {
+        report(err, " File " + r.elementFile + " not found!");
+        return false;
+    }
+    ElementFileReader file(*contents);
+    ElementSearch search;
+    search.requestedName = upper(r.satellite);
+    StreamMessages messages(err);
+    const RecordResult result = findElementRecord(file, search, state.elements, messages);
+    if (result == RecordResult::recordNotFound) {
+        report(err, " Satellite '" + upper(r.satellite) + "' not found!");
+        return false;
+    }
+    if (result == RecordResult::recordFaulty) {
+        report(err, " Problems with data in file " + r.elementFile);
+        return false;
+    }
+    convertEpoch(state.elements);
+    convertUnits(state.elements);
+    state.mission.elementFileName = upper(name);
+    state.mission.satelliteName = search.recordName;
+    takeElementSetAsMission(state);
+    setUpOrbitTiming(state);
+    return true;
+}
+
+bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
+    ProgramState& state = ctx.state;
+    Mission& m = state.mission;
+    double dateUtc = 0, secondsUtc = 0;
+    if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
+        report(err, "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'");
+        return false;
+    }
+    m.orbitSource = 0;
+    m.inclinationDeg = r.inclinationDeg;
+    m.periodSeconds = r.periodSeconds;
+    m.longitudeAdjustDeg = r.longitudeAdjustDeg;
+    m.timeAdjustSeconds = r.timeAdjustSeconds;
+    m.launchDateUtc = dateUtc;
+    m.launchTimeUtc = secondsUtc;
+    m.launchTimeLocal = secondsUtc + state.clockSettings.totalOffsetSeconds;
+    m.launchDateLocal = dateUtc;
+    if (m.launchTimeLocal >= 86400.0) {
+        m.launchTimeLocal -= 86400.0;
+        m.launchDateLocal += 1.0;
+    } else if (m.launchTimeLocal < 0.0) {
+        m.launchTimeLocal += 86400.0;
+        m.launchDateLocal -= 1.0;
+    }
+    setUpSimpleOrbit(state);
+    findStartArgument(ctx);
+    return true;
+}
+
+void writeRow(std::ostream& out, const ProgramState& state, double t) {
+    const OrbitPosition& p = state.position;
+    const bool elementSet = state.mission.orbitSource > 0;
+    const Vector3& x = elementSet ? state.sgp4.satellitePositionKm : state.sgp4.observedPointKm;
+    const Vector3& v = state.sgp4.satelliteVelocityKms;
+    out << number(t) << ',' << number(x.x) << ',' << number(x.y) << ',' << number(x.z) << ',';
+    if (elementSet) out << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ',';
+    else out << ",,,";
+    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(state.mission.altitudeNm) << ','
+        << number(p.orbitNumber) << ',' << number(p.rangeKm) << ',' << number(p.azimuthDeg) << ','
+        << number(p.elevationDeg) << '\n';
+}
+
+}  // namespace
+
+std::string ephemerisUsage() {
+    return "Usage:\n"
+           "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
+           "                     [--site LAT,LON,ELEV_M]\n"
+           "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
+           "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
+           "                     [--from S] [--to S] [--step S] [--site LAT,LON,ELEV_M]\n"
+           "\n"
+           "Prints the orbit that the tracker computes as CSV on standard output, one row\n"
+           "per step from --from to --to inclusive (defaults 0, 86400, 60 seconds):\n"
+           "  seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,\n"
+           "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg\n"
+           "\n"
+           "Element sets: the first record of FILE (a three-line two-line-element file)\n"
+           "whose name contains NAME (in capitals) is used; '*' takes the first record\n"
+           "and '*N' the N-th. Seconds count from the element epoch; x, y, z and the\n"
+           "velocity are the SGP4 position (km) and velocity (km/s) in the element\n"
+           "set's equatorial frame.\n"
+           "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
+           "and period (seconds) launched at the given UTC instant, with the longitude\n"
+           "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
+           "hercules, cga; default vga) chooses the display kind whose step the search\n"
+           "for the launch point uses. Seconds count from launch; x, y, z are the point\n"
+           "that the observer geometry uses and the velocity columns are empty.\n"
+           "\n"
+           "The site (--site: latitude and longitude in degrees, north and east positive,\n"
+           "elevation in metres), the UTC offset and the daylight flag come from\n"
+           "ZENTRACK.INI in the working directory when it is there, else the built-in\n"
+           "site (Kelmarsh, CA) and offset 0.\n"
+           "\n"
+           "Exit status 0 on success; 1 when the file is missing, the satellite is not\n"
+           "found, its record is faulty or the orbit decays (the rows before that time\n"
+           "stay printed); 2 for wrong arguments.\n";
+}
+
+bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequest& r, std::string& error) {
+    bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
+         haveLaunch = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = option.substr(eq + 1);
+            option = option.substr(0, eq);
+            inlineValue = true;
+        }
+        if (option == "--help" || option == "-h") {
+            r.help = true;
+            return true;
+        }
+        if (option == "--simple") {
+            r.simple = true;
+            continue;
+        }
+        static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
+                                                "--inclination", "--period", "--launch-utc", "--longitude-adjust",
+                                                "--time-adjust", "--adapter"};
+        bool known = false;
+        for (const char* o : withValue) known = known || option == o;
+        if (!known) {
+            error = "unknown argument '" + args[i] + "'";
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = option + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        bool ok = true;
+        if (option == "--elements") r.elementFile = value, haveElements = true;
+        else if (option == "--satellite") r.satellite = value, haveSatellite = true;
+        else if (option == "--launch-utc") r.launchUtc = value, haveLaunch = true;
+        else if (option == "--adapter") r.adapter = value;
+        else if (option == "--site") ok = parseSite(value, r), r.haveSite = true;
+        else if (option == "--from") ok = parseNumber(value, r.fromSeconds);
+        else if (option == "--to") ok = parseNumber(value, r.toSeconds);
+        else if (option == "--step") ok = parseNumber(value, r.stepSeconds) && r.stepSeconds > 0;
+        else if (option == "--inclination") ok = parseNumber(value, r.inclinationDeg), haveInclination = true;
+        else if (option == "--period") ok = parseNumber(value, r.periodSeconds) && r.periodSeconds > 0, havePeriod = true;
+        else if (option == "--longitude-adjust") ok = parseNumber(value, r.longitudeAdjustDeg);
+        else if (option == "--time-adjust") ok = parseNumber(value, r.timeAdjustSeconds);
+        if (!ok) {
+            error = "invalid value '" + value + "' for " + option;
+            return false;
+        }
+    }
+    AdapterKind adapter;
+    if (!parseAdapterKind(r.adapter, adapter) || adapter == AdapterKind::None) {
+        error = "unknown display kind '" + r.adapter + "' for --adapter";
+        return false;
+    }
+    if (r.simple) {
+        if (haveElements || haveSatellite) {
+            error = "--simple does not take --elements or --satellite";
+            return false;
+        }
+        if (!haveInclination || !havePeriod || !haveLaunch) {
+            error = "--simple needs --inclination, --period and --launch-utc";
+            return false;
+        }
+    } else if (!haveElements || !haveSatellite) {
+        error = "give --elements FILE and --satellite NAME, or --simple";
+        return false;
+    }
+    return true;
+}
+
+int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, std::ostream& out,
+                 std::ostream& err) {
+    AdapterKind adapter = AdapterKind::Vga;
+    parseAdapterKind(r.adapter, adapter);
+    VirtualDisplay display(adapter);
+    NoKeyboard keyboard;
+    NoClock clock;
+    NoPrinter printer;
+    NoShell shell;
+    Platform platform{display, keyboard, clock, settingsFiles, printer, shell};
+    ProgramState state;
+    Context ctx{state, platform};
+
+    // The site and the clock settings of the settings file.
+    readSettingsFile(ctx);
+    const SavedMission& saved = state.savedMission;
+    state.clockSettings.utcOffsetHours = saved.utcOffsetRead;
+    state.clockSettings.daylightFlag = saved.daylightFlagRead;
+    state.clockSettings.totalOffsetSeconds =
+        saved.utcOffsetRead > -90.0 ? (saved.daylightFlagRead + saved.utcOffsetRead) * 3600.0 : 0.0;
+    if (r.haveSite) {
+        state.site.siteName = "--site";
+        state.site.siteLatitudeDeg = r.siteLatitudeDeg;
+        state.site.siteLongitudeDeg = r.siteLongitudeDeg;
+        state.site.siteElevationM = r.siteElevationM;
+        state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
+    }
+    state.display.kind = displayKindOf(adapter);
+    state.track.noPosition = 0;
+    state.track.positionOnly = 0;
+
+    try {
+        const bool ready = r.simple ? setUpSimple(ctx, r, err) : setUpElementSet(ctx, r, elementFiles, err);
+        if (!ready) return 1;
+    } catch (const OrbitDecayedError& e) {
+        report(err, "the orbit cannot be set up: " + e.reason() + " at " + number(e.secondsSinceEpoch()) +
+                        " s from the epoch");
+        return 1;
+    }
+
+    out << Header << '\n';
+    if (!(r.toSeconds >= r.fromSeconds)) return 0;
+    // Times as from + k x step, so that no rounding accumulates.
+    const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
+    for (double k = 0; k <= steps; k += 1) {
+        const double t = r.fromSeconds + k * r.stepSeconds;
+        try {
+            computePosition(state, t);
+        } catch (const OrbitDecayedError& e) {
+            out.flush();
+            report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
+                            ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
+            return 1;
+        }
+        writeRow(out, state, t);
+    }
+    out.flush();
+    return 0;
+}
+
+int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args;
+    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    EphemerisRequest request;
+    std::string error;
+    if (!parseEphemerisArguments(args, request, error)) {
+        err << "zentrack ephemeris: " << error << "\n\n" << ephemerisUsage();
+        return 2;
+    }
+    if (request.help) {
+        out << ephemerisUsage();
+        return 0;
+    }
+    const std::filesystem::path work = std::filesystem::current_path();
+    HostFileSystem settingsFiles(work.string(), {});
+    std::filesystem::path elementDir = std::filesystem::path(request.elementFile).parent_path();
+    if (elementDir.empty()) elementDir = work;
+    HostFileSystem elementFiles(elementDir.string(), {});
+    return runEphemeris(request, settingsFiles, elementFiles, out, err);
+}
+
+}  // namespace zentrack

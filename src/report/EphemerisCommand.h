@@ -1,0 +1,47 @@
+// The ephemeris command: prints what the orbit computation gives for a
+// satellite of an element file or for a simple-model orbit, as CSV, for
+// scripts and for checking the model against other software.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace zentrack {
+
+struct EphemerisRequest {
+    bool help = false;
+    bool simple = false;
+    // Element sets.
+    std::string elementFile;
+    std::string satellite;
+    // The simple orbit model.
+    double inclinationDeg = 0, periodSeconds = 0;
+    std::string launchUtc;  // YYYY-MM-DDTHH:MM:SS
+    double longitudeAdjustDeg = 0, timeAdjustSeconds = 0;
+    std::string adapter = "vga";
+    // Both.
+    double fromSeconds = 0, toSeconds = 86400, stepSeconds = 60;
+    bool haveSite = false;
+    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+};
+
+// Reads the arguments that follow "zentrack ephemeris". False with a
+// message for a missing, unknown or malformed option.
+bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequest& request, std::string& error);
+
+std::string ephemerisUsage();
+
+// Runs a parsed request: ZENTRACK.INI is read from settingsFiles, the
+// element file (a plain name) from elementFiles. Returns the exit status.
+int runEphemeris(const EphemerisRequest& request, FileSystem& settingsFiles, FileSystem& elementFiles,
+                 std::ostream& out, std::ostream& err);
+
+// The command line "zentrack ephemeris ...": argv[0] is the program,
+// argv[1] "ephemeris". Files come from the working directory; an element
+// file may be given with a path.
+int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace zentrack

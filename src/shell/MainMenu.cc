@@ -1,0 +1,116 @@
+#include "shell/MainMenu.h"
+
+#include <cctype>
+
+#include "dialogs/ProgramHeader.h"
+#include "orbit/ElementDialog.h"
+#include "shell/MissionFlow.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/ProgramClock.h"
+
+namespace zentrack {
+
+namespace {
+
+std::string foldBlanks(std::string text) {
+    std::size_t pos;
+    while ((pos = text.find("  ")) != std::string::npos) text.erase(pos, 1);
+    return text;
+}
+
+std::string upper(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+void drawMenu(Context& ctx, const std::string& resumeText) {
+    ProgramState& s = ctx.state;
+    Screen& screen = ctx.platform.screen;
+    const Mission& m = s.mission;
+    screen.clearScreen();
+    drawMenuHeader(ctx);
+
+    int row = 10;
+    auto line = [&](const std::string& key, const std::string& label) {
+        screen.locate(row++, 1);
+        menuLine(ctx, key, -100, label);
+    };
+    line("F1", "Program ZENTRACK Demonstration");
+    line("F2", "Read NASA/NORAD 2-Line Elements       (from *.TXT File)");
+    line("F3", "Read Prior Mission Information        (from *.INI File)");
+    line("F4", "Enter New Orbital Information    (Simple Orbital Model)");
+    line("F5", m.orbitSource == 0 ? "Adjust Launch Time/Date and/or Orbital Parameters"
+                                  : "Adjust Launch Time and/or Launch Date");
+    if (m.orbitSource > 0) {
+        line("F6", s.options.showMetTimes == 0 ? "Display MET & Launch Times     (now 2-Line Epoch Times)"
+                                               : "Display 2-Line Epoch Times     (now MET & Launch Times)");
+    }
+    line("F8", "Set program TIME and/or DATE");
+    line("F9", "DOS Shell             (CAUTION: DOS Version 3.x+ ONLY!)");
+    line("F10", "Set ZENTRACK Program Options");
+    std::string padding = resumeText.size() < 39 ? std::string(39 - resumeText.size(), ' ') : std::string();
+    line("ENTER", "Resume Mission  " + padding + resumeText);
+    ++row;
+    line("ESC", "Quit ZENTRACK and Save Current Mission");
+    ++row;
+    screen.locate(row, 10);
+    setColour(ctx, s.colours.Yellow);
+    screen.print("Select desired function:  ");
+    s.promptRow = static_cast<Int16>(screen.cursorRow());
+    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+}
+
+}  // namespace
+
+void updateResumeText(ProgramState& state, std::string& resumeText) {
+    if (!state.mission.title.empty()) {
+        resumeText = "(" + state.mission.title + ")";
+    } else if (!state.lastMissionTitle.empty()) {
+        resumeText = "(" + state.lastMissionTitle + ")";
+    }
+    resumeText = foldBlanks(resumeText);
+}
+
+Next mainMenu(Context& ctx, bool fromReturn) {
+    ProgramState& s = ctx.state;
+    if (fromReturn && s.mission.orbitSource == 2) {
+        // A successful read makes the source 1; a cancelled one leaves 2 so
+        // that the read is tried again next time.
+        readElementSet(ctx);
+        ctx.platform.screen.setMode(GraphicsMode::Text80);
+        ctx.platform.screen.setCursorVisible(false);
+    }
+    updateResumeText(s, s.menuResumeText);
+    drawMenu(ctx, s.menuResumeText);
+
+    for (;;) {
+        std::string key = upper(ctx.platform.keyboard.poll());
+        if (key.empty()) {
+            refreshClock(ctx, CursorAfterClock::MenuPrompt);
+            sleepUntilNextSecond(ctx);
+            continue;
+        }
+        if (key.size() == 1) {
+            if (key == keys::Escape) return Next::Quit;
+            if (key == keys::Enter) return resumeFromMenu(ctx);
+            continue;
+        }
+        // F1 and F4 to F8 and F10 lead to screens that are not part of the
+        // program yet; like every other key they leave the menu as it is.
+        switch (keys::scanCode(key)) {
+        case 60:  // F2
+            s.mission.savedOrbitSource = s.mission.orbitSource;
+            s.mission.orbitSource = 1;
+            return readElementsThenTrack(ctx);
+        case 61:  // F3
+            return Next::ReadPriorMission;
+        case 67:  // F9
+            return Next::DosShell;
+        default:
+            continue;
+        }
+    }
+}
+
+}  // namespace zentrack

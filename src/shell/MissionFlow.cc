@@ -1,0 +1,164 @@
+#include "shell/MissionFlow.h"
+
+#include <cmath>
+
+#include "files/SettingsFile.h"
+#include "orbit/ElementDialog.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/ProgramClock.h"
+
+namespace zentrack {
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void clearTrackState(ProgramState& state) {
+    TrackState& t = state.track;
+    t.noPosition = 1;
+    t.catchingUp = 0;
+    t.symbolShown = 0;
+    t.symbolBackground.fill(0);
+    t.symbolColour = state.colours.BrightWhite;
+    t.panelFixedShown = false;
+    t.shownSimulationDate.clear();
+    t.shownLocalDate.clear();
+    state.nodes.ascendingNode = NodeCrossing{};
+    state.nodes.descendingNode = NodeCrossing{};
+    state.log.lastAscendingSeconds = 0;
+    state.log.lastDescendingSeconds = 0;
+    state.simpleOrbit.sqrtGravityM = std::sqrt(3.986012e14);
+    state.simpleOrbit.sqrtGravityKm = std::sqrt(398601.2);
+}
+
+// Moves a seconds-of-day value by an offset, carrying whole days into the
+// date (one day at most, as the offsets are under a day).
+void shiftInstant(double fromTime, double fromDate, double offset, double& toTime, double& toDate) {
+    toTime = fromTime + offset;
+    toDate = fromDate;
+    if (toTime >= 86400.0) {
+        toTime -= 86400.0;
+        toDate += 1.0;
+    } else if (toTime < 0.0) {
+        toTime += 86400.0;
+        toDate -= 1.0;
+    }
+}
+
+}  // namespace
+
+void launchUtcToLocal(ProgramState& state) {
+    Mission& m = state.mission;
+    shiftInstant(m.launchTimeUtc, m.launchDateUtc, state.clockSettings.totalOffsetSeconds, m.launchTimeLocal,
+                 m.launchDateLocal);
+}
+
+void launchLocalToUtc(ProgramState& state) {
+    Mission& m = state.mission;
+    shiftInstant(m.launchTimeLocal, m.launchDateLocal, -state.clockSettings.totalOffsetSeconds, m.launchTimeUtc,
+                 m.launchDateUtc);
+}
+
+Next returnToMenu(Context& ctx) {
+    ctx.platform.screen.setMode(GraphicsMode::Text80);
+    ctx.platform.screen.setCursorVisible(false);
+    clearTrackState(ctx.state);
+    if (contains(ctx.state.commandText, "/R") && ctx.state.mission.title.empty()) return Next::ResumeMission;
+    return Next::MainMenuFromReturn;
+}
+
+Next readElementsThenTrack(Context& ctx) {
+    if (readElementSet(ctx) == ElementReadResult::elementsRead) return enterTracking(ctx);
+    Mission& m = ctx.state.mission;
+    m.orbitSource = m.savedOrbitSource;
+    m.elementsReadThisRun = 0;
+    return Next::ReturnToMenu;
+}
+
+Next resumeMission(Context& ctx) {
+    ProgramState& s = ctx.state;
+    Mission& m = s.mission;
+    if (m.orbitSource > 0 && m.elementsReadThisRun == 0) return readElementsThenTrack(ctx);
+    if (s.lastMissionTitle.empty()) return Next::NoSavedMissionNotice;
+    s.options.gridLines = s.options.savedGridLines;
+    m.title = s.lastMissionTitle;
+    m.periodSeconds = s.savedMission.period;
+    m.inclinationDeg = s.savedMission.inclination;
+    if (m.adjustmentsEntered != 1) {
+        m.longitudeAdjustDeg = s.savedMission.longitudeAdjustment;
+        m.timeAdjustSeconds = s.savedMission.orbitTimeAdjustment;
+    }
+    m.launchTimeUtc = s.savedMission.referenceTime;
+    m.launchDateUtc = s.savedMission.referenceDate;
+    launchUtcToLocal(s);
+    readClock(ctx);
+    s.track.speedFactor = 1;
+    ctx.platform.screen.setMode(s.display.graphicsMode);
+    return enterTracking(ctx);
+}
+
+Next resumeFromMenu(Context& ctx) {
+    ProgramState& s = ctx.state;
+    if (s.mission.orbitSource == 2) return readElementsThenTrack(ctx);
+    if (s.mission.title.empty() && !s.lastMissionTitle.empty()) return Next::ResumeMission;
+    if (s.mission.title.empty()) return Next::NoSavedMissionNotice;
+    ctx.platform.screen.setMode(s.display.graphicsMode);
+    return enterTracking(ctx);
+}
+
+Next enterTracking(Context& ctx) {
+    // The tracking display is entered here; until it is part of the
+    // program the mission is kept and the menu comes back.
+    ctx.platform.screen.setMode(GraphicsMode::Text80);
+    return Next::ReturnToMenu;
+}
+
+Next leaveTracking(Context& ctx) {
+    ProgramState& s = ctx.state;
+    if (s.options.printerLog == 1) {
+        s.options.printerLog = -1;
+        s.options.nodeData = s.log.nodeDataBeforeLog;
+        if (s.log.logLineCount > 0 || s.log.logPageCount > 0) ctx.platform.printer.send("\f");
+        s.log.logLineCount = 0;
+        s.log.logPageCount = 0;
+    }
+    if (s.mission.demoRunning == 1) {
+        s.mission.demoRunning = 0;
+        s.mission.orbitSource = s.mission.savedOrbitSource == 1 ? 2 : s.mission.savedOrbitSource;
+        s.mission.elementsReadThisRun = 0;
+    }
+    return Next::ReturnToMenu;
+}
+
+Next noSavedMissionNotice(Context& ctx) {
+    Screen& screen = ctx.platform.screen;
+    const ColourTable& c = ctx.state.colours;
+    screen.clearScreen();
+    setColour(ctx, c.LightRed);
+    screen.print("No previously saved mission data is available!\n");
+    screen.print("\n");
+    screen.print("Use the F2 or F3 command to enter data.\n");
+    screen.print("\n");
+    setColour(ctx, c.Yellow);
+    pressAnyKey(ctx);
+    return Next::MainMenu;
+}
+
+Next dosShell(Context& ctx) {
+    Screen& screen = ctx.platform.screen;
+    screen.setMode(GraphicsMode::Text80);
+    screen.clearScreen();
+    setColour(ctx, ctx.state.colours.LightRed);
+    screen.print("Enter 'EXIT' to return to ZENTRACK\n");
+    if (!ctx.platform.shell.run()) screen.print("\a");
+    return Next::ReturnToMenu;
+}
+
+Next quitProgram(Context& ctx) {
+    if (ctx.state.mission.title != ctx.state.demoTitle) writeSettingsFile(ctx);
+    ctx.platform.screen.clearScreen();
+    ctx.exitStatus = 0;
+    return Next::EndProgram;
+}
+
+}  // namespace zentrack

@@ -1,0 +1,86 @@
+#include "shell/StartUp.h"
+
+#include <exception>
+
+#include "dialogs/UtcOffsetDialog.h"
+#include "display/MapData.h"
+#include "files/SettingsFile.h"
+#include "shell/DisplayDetection.h"
+#include "shell/FatalScreens.h"
+#include "shell/MainMenu.h"
+#include "shell/MissionFlow.h"
+#include "timekeeping/ProgramClock.h"
+
+namespace zentrack {
+
+bool startUp(Context& ctx, const std::string& commandText) {
+    ProgramState& s = ctx.state;
+    // Defaults: the ProgramState initialisers hold the built-in values
+    // (version, site, demonstration title, UTC offset -99, no simulated
+    // offset, printer logging off).
+    s = ProgramState{};
+    applySimOffset(s);
+    s.commandText = commandText;
+    s.options.shuttleSymbolForced = commandText.find("/S") != std::string::npos ? 1 : 0;
+    if (!detectDisplay(ctx)) return false;
+    loadStartupSettings(ctx);
+    return true;
+}
+
+Next runScreen(Context& ctx, Next screen) {
+    switch (screen) {
+    case Next::ReturnToMenu: return returnToMenu(ctx);
+    case Next::MainMenuFromReturn: return mainMenu(ctx, true);
+    case Next::MainMenu: return mainMenu(ctx, false);
+    case Next::ResumeMission: return resumeMission(ctx);
+    case Next::NoSavedMissionNotice: return noSavedMissionNotice(ctx);
+    case Next::ResumeTracking: return enterTracking(ctx);
+    case Next::ReadPriorMission: return readPriorMission(ctx);
+    case Next::UtcOffsetDialog: return utcOffsetDialog(ctx);
+    case Next::LoadMap: return loadMap(ctx);
+    case Next::DosShell: return dosShell(ctx);
+    case Next::Quit: return quitProgram(ctx);
+    case Next::StartDemonstration:
+    case Next::ReadElementsF2:
+    case Next::NewOrbitDialog:
+    case Next::AdjustMissionDialog:
+    case Next::TimeDateMenu:
+    case Next::OptionsMenu:
+        return Next::MainMenu;
+    case Next::EndProgram: break;
+    }
+    return Next::EndProgram;
+}
+
+int runProgram(Context& ctx, const std::string& commandText) {
+    try {
+        if (!startUp(ctx, commandText)) return unrecognisedDisplayScreen(ctx);
+    } catch (const ScriptExhausted&) {
+        return 3;
+    } catch (const QuitRequested&) {
+        return 0;
+    } catch (const RuntimeError& error) {
+        return runtimeErrorScreen(ctx, error.code());
+    }
+
+    Next next = Next::LoadMap;
+    while (next != Next::EndProgram) {
+        try {
+            next = runScreen(ctx, next);
+        } catch (const ScriptExhausted&) {
+            return 3;
+        } catch (const QuitRequested&) {
+            // Closing the window ends the program as the main menu's ESC.
+            next = Next::Quit;
+        } catch (const RuntimeError& error) {
+            return runtimeErrorScreen(ctx, error.code());
+        } catch (const std::bad_alloc&) {
+            return runtimeErrorScreen(ctx, errorcode::OutOfMemory);
+        } catch (const std::exception&) {
+            return runtimeErrorScreen(ctx, errorcode::Internal);
+        }
+    }
+    return ctx.exitStatus;
+}
+
+}  // namespace zentrack

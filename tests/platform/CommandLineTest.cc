@@ -1,0 +1,83 @@
+#include "platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "support/HeadlessRun.h"
+
+namespace zentrack {
+namespace {
+
+CommandLineOptions parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "zentrack");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, CommandTextHoldsOnlyTheDosArgumentsInCapitals) {
+    auto options = parse({"  /ega", "--display=headless", "/cga", "--printer=/tmp/x/printer.prn", "MixEd-é"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.commandText, "/EGA /CGA MIXED-é");  // only a-z are turned
+    EXPECT_EQ(options.printer, "/tmp/x/printer.prn");
+    EXPECT_EQ(parse({"--display=headless", "--data-dir=/r/s", "--keys=ESC"}).commandText, "");
+}
+
+TEST(CommandLine, OptionsAreParsed) {
+    auto options = parse({"--display=headless", "--adapter=hercules", "--clock=1990-06-15T12:34:56",
+                          "--keys=wait:1 \"ab\" ENTER", "--data-dir=", "--printer=|lpr"});
+    ASSERT_EQ(options.error, "");
+    EXPECT_EQ(options.display, DisplayChoice::Headless);
+    EXPECT_EQ(options.adapter, AdapterKind::Hercules);
+    ASSERT_TRUE(options.clockStart);
+    CivilDateTime t = fromCivilMicros(*options.clockStart);
+    EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              (std::vector<int>{1990, 6, 15, 12, 34, 56}));
+    EXPECT_EQ(options.keys.size(), 4u);
+    EXPECT_EQ(options.dataDir, std::string());
+    EXPECT_EQ(options.printer, "|lpr");
+
+    auto defaults = parse({});
+    EXPECT_EQ(defaults.display, DisplayChoice::Window);
+    EXPECT_EQ(defaults.adapter, AdapterKind::Vga);
+    EXPECT_FALSE(defaults.clockStart);
+    EXPECT_FALSE(defaults.dataDir);
+    EXPECT_EQ(defaults.printer, "ZENTRACK.PRN");
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_EQ(versionText(), "ZENTRACK 9049");
+}
+
+TEST(CommandLine, KeyFileIsReadWithComments) {
+    testing::WorkDir dir;
+    dir.write("keys.txt", "# the menu\nwait:20\n\"F\" ENTER  # done\n");
+    auto options = parse({"--display=headless", "--keys-file=" + (dir / "keys.txt").string()});
+    ASSERT_EQ(options.error, "");
+    EXPECT_EQ(options.keys.size(), 3u);
+}
+
+TEST(CommandLine, BadCommandLinesAreReportedWithTheCulpritNamed) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--display=terminal"}, "not available yet"},
+        {{"--display=tv"}, "tv"},
+        {{"--adapter=mda"}, "mda"},
+        {{"--clock=1990-02-30T12:00:00"}, "1990-02-30T12:00:00"},
+        {{"--clock=1979-12-31T23:59:59"}, "1979"},
+        {{"--clock=1990-06-15 12:00:00"}, "1990-06-15 12:00:00"},
+        {{"--display=headless", "--keys=ENTRE"}, "ENTRE"},
+        {{"--display=headless", "--keys=\"open"}, "unterminated"},
+        {{"--display=headless", "--keys-file=/nonexistent/keys"}, "/nonexistent/keys"},
+        {{"--display=headless", "--keys=ESC", "--keys-file=k"}, "not both"},
+        {{"--keys=ESC"}, "--display=headless"},
+        {{"--keys"}, "--keys"},
+        {{"--printer="}, "--printer"},
+        {{"--help=now"}, "--help"},
+    };
+    for (const auto& [args, mention] : cases) {
+        std::string error = parse(args).error;
+        EXPECT_NE(error.find(mention), std::string::npos) << args.front() << " -> \"" << error << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace zentrack

@@ -1,0 +1,212 @@
+// Start-up, display detection, the main menu and quitting, driven through
+// the headless front end of the real program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/HeadlessRun.h"
+
+namespace zentrack::testing {
+namespace {
+
+const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
+
+// A complete settings file: a simple-model mission "STS-31  Hubble" (two
+// blanks), Pacific time with daylight saving, the built-in site.
+const std::string settingsWithMission =
+    "\"STS-31  Hubble\"\r\n5426.92,28.45\r\n2448005.5,45000\r\n1\r\n0,0\r\n0,1\r\n-8,1,0\r\n"
+    "0,\"\",\"\"\r\n\"Kelmarsh, CA\",-118.4,33.8,186\r\n9049,0,0,0,\" UTC\"\r\n";
+
+// The same with no mission and an element-set mission still to be read
+// again from a file that is not there.
+const std::string settingsWithElementMission =
+    "\"\"\r\n0,0\r\n0,0\r\n0\r\n0,0\r\n0,-1\r\n0,0,0\r\n"
+    "2,\"GONE.TXT\",\"ISS\"\r\n\"Kelmarsh, CA\",-118.4,33.8,186\r\n9049,1,0,0,\" UTC\"\r\n";
+
+std::string lineOf(const std::string& dump, const std::string& prefix) {
+    std::size_t at = dump.find("\n" + prefix);
+    if (at == std::string::npos) return "";
+    std::size_t end = dump.find('\n', at + 1);
+    return dump.substr(at + 1, end - at - 1);
+}
+
+void expectGolden(const std::string& actual, const std::string& fixture) {
+    std::string message;
+    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
+}
+
+struct DetectionCase {
+    std::string adapter;
+    std::string switches;
+    std::string expected;
+};
+
+TEST(DisplayDetection, EveryAdapterAndSwitch) {
+    const std::vector<DetectionCase> cases = {
+        {"vga", "", "display 3 640x480x16 1"},
+        {"ega", "", "display 2 640x350x16 1"},
+        {"ega200", "", "display 1 640x200x16 0"},
+        {"hercules", "", "display 4 720x348x2 0"},
+        {"cga", "", "display 1 640x200x2 0"},
+        {"vga", "/EGA", "display 2 640x350x16 1"},
+        {"vga", "/cga", "display 1 640x200x2 0"},
+        {"vga", "/cga /ega", "display 2 640x350x16 1"},
+        {"ega200", "/EGA", "display 1 640x200x16 0"},
+        {"hercules", "/EGA", "display 4 720x348x2 0"},
+        {"vga", "/M", "display 3 640x480x16 0"},
+    };
+    for (const auto& c : cases) {
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithMission);
+        // The first keyboard poll is the loader's: the dump shows the
+        // detection result, then ESC ends the program during loading.
+        auto args = headlessArgs("text:d.txt ESC");
+        args.push_back("--adapter=" + c.adapter);
+        if (!c.switches.empty()) args.push_back(c.switches);
+        RunResult r = runZentrack(dir, args);
+        EXPECT_EQ(r.exitStatus, 0) << c.adapter << " " << c.switches << "\n" << r.output;
+        EXPECT_EQ(lineOf(dir.read("d.txt"), "display "), c.expected) << c.adapter << " " << c.switches;
+    }
+}
+
+TEST(DisplayDetection, NoAcceptedModeShowsTheUnrecognisedDisplayScreen) {
+    WorkDir dir;
+    auto args = headlessArgs("text:screen.txt SPACE");
+    args.push_back("--adapter=none");
+    RunResult r = runZentrack(dir, args);
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    expectGolden(dir.read("screen.txt"), "unrecognised_display.txt");
+    // The key script running out at the fatal screen's key wait is still
+    // the fatal screen's ending.
+    auto again = headlessArgs("wait:1");
+    again.push_back("--adapter=none");
+    EXPECT_EQ(runZentrack(dir, again).exitStatus, 1);
+}
+
+TEST(StartUpScreens, TitleScreenWhileTheMapLoads) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("text:title.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    expectGolden(dir.read("title.txt"), "title_screen.txt");
+    EXPECT_EQ(dir.read("ZENTRACK.INI"), settingsWithMission) << "ESC while loading saves nothing";
+}
+
+TEST(StartUpScreens, MissingMapEndsTheProgram) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    std::vector<std::string> args = {"--display=headless", "--clock=1990-06-15T12:00:00", "--data-dir=",
+                                     "--keys=text:screen.txt SPACE"};
+    RunResult r = runZentrack(dir, args);
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    expectGolden(dir.read("screen.txt"), "missing_map.txt");
+}
+
+TEST(StartUpScreens, FirstStartAsksForTheUtcOffsetAndSavesIt) {
+    WorkDir dir;
+    // The map loads during the first seconds; the wait runs into the
+    // dialog's first keyboard poll.
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 text:utc.txt \"-8\" ENTER \"1\" ENTER "
+                                                "text:saved.txt SPACE wait:2 text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    expectGolden(dir.read("utc.txt"), "utc_dialog_first_start.txt");
+    expectGolden(dir.read("saved.txt"), "utc_dialog_saved.txt");
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_NE(settings.find("\r\n-8,1,0\r\n"), std::string::npos) << settings;
+
+    // The next start reads the offset back: no dialog, the menu at once
+    // with the daylight-time label.
+    RunResult second = runZentrack(dir, headlessArgs("wait:20 text:menu2.txt ESC"));
+    EXPECT_EQ(second.exitStatus, 0) << second.output;
+    std::string menu = dir.read("menu2.txt");
+    EXPECT_NE(menu.find("Select desired function:"), std::string::npos) << menu;
+    EXPECT_NE(menu.find(" PDT"), std::string::npos) << menu;
+}
+
+TEST(MainMenu, WithoutAndWithTheF6Line) {
+    {
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithMission);
+        RunResult r = runZentrack(dir, headlessArgs("wait:20 text:menu.txt ESC"));
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        expectGolden(dir.read("menu.txt"), "main_menu.txt");
+    }
+    {
+        // orbitSource 2 makes the menu read the element set first; the
+        // file is gone, so the notice comes and then the menu with F6.
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithElementMission);
+        RunResult r = runZentrack(dir, headlessArgs("wait:20 text:notice.txt SPACE wait:1 text:menu.txt ESC"));
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        expectGolden(dir.read("menu.txt"), "main_menu_element_mission.txt");
+    }
+}
+
+TEST(MainMenu, KeysWithoutACommandLeaveTheMenuAsItIs) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 text:before.txt \"x\" F7 UP DEL TAB text:after.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_EQ(dir.read("before.txt"), dir.read("after.txt"));
+}
+
+TEST(MainMenu, ResumeWithNothingToResumeShowsTheNotice) {
+    WorkDir dir;
+    std::string noMission = settingsWithMission;
+    noMission.replace(0, noMission.find('\r'), "\"\"");
+    dir.write("ZENTRACK.INI", noMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 ENTER text:notice.txt SPACE text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    expectGolden(dir.read("notice.txt"), "no_saved_mission.txt");
+    EXPECT_NE(dir.read("menu.txt").find("Select desired function:"), std::string::npos);
+
+    // "/R" with a file that names no mission: the same notice, then the menu.
+    auto args = headlessArgs("wait:20 text:notice2.txt SPACE text:menu2.txt ESC");
+    args.push_back("/r");
+    RunResult resumed = runZentrack(dir, args);
+    EXPECT_EQ(resumed.exitStatus, 0) << resumed.output;
+    // The same screen; only the cursor differs (the menu had shown it).
+    auto screenOnly = [](std::string dump) { return dump.substr(0, dump.find("\ncursor ")); };
+    EXPECT_EQ(screenOnly(dir.read("notice2.txt")), screenOnly(dir.read("notice.txt")));
+}
+
+TEST(MainMenu, DosShellReturnsToTheMenu) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 F9 text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_NE(dir.read("menu.txt").find("Select desired function:"), std::string::npos);
+}
+
+TEST(Quit, KeepsTheSavedMissionWhenNoneIsCurrent) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-31  Hubble\"");
+    EXPECT_NE(settings.find("\r\n5426.92,28.45\r\n2448005.5,45000\r\n"), std::string::npos) << settings;
+}
+
+TEST(ExitStatus, ScriptRunningOutInTheMenuGivesThree) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20"));
+    EXPECT_EQ(r.exitStatus, 3) << r.output;
+    EXPECT_EQ(dir.read("ZENTRACK.INI"), settingsWithMission) << "a script that runs out writes nothing";
+}
+
+TEST(RuntimeError, AFailedSettingsWriteShowsTheErrorScreen) {
+    WorkDir dir;
+    // A folder in place of the settings file: it cannot be read, so the UTC
+    // dialog comes, and writing the file fails.
+    std::filesystem::create_directory(dir / "ZENTRACK.INI");
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 ENTER ENTER text:error.txt SPACE"));
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    expectGolden(dir.read("error.txt"), "runtime_error.txt");
+}
+
+}  // namespace
+}  // namespace zentrack::testing

@@ -1,0 +1,118 @@
+#include "timekeeping/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zentrack {
+namespace {
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    const struct {
+        double in, out;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+                 {2.4999999, 2}, {2.5000001, 3}, {-2.6, -3}, {7, 7}, {1e17, 1e17}};
+    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(RoundToInt16, SaturatesAtTheSixteenBitRange) {
+    EXPECT_EQ(roundToInt16(304.8), 305);
+    EXPECT_EQ(roundToInt16(32766.5), 32766);
+    EXPECT_EQ(roundToInt16(40000.0), 32767);
+    EXPECT_EQ(roundToInt16(-40000.0), -32768);
+    EXPECT_EQ(roundToInt16(std::nan("")), 0);
+}
+
+struct PictureCase {
+    const char* picture;
+    double value;
+    const char* text;
+};
+
+TEST(Picture, RoundsAlignsAndCopiesOtherCharacters) {
+    const PictureCase cases[] = {
+        {"##.#", 3.14159, " 3.1"},
+        {"##.#", -3.16, "-3.2"},
+        {"##.#", 0.04, " 0.0"},
+        {"##.#", -0.04, " 0.0"},  // no minus sign on a value shown as zero
+        {"[###.##]", -8, "[ -8.00]"},
+        {"[#]", 1, "[1]"},
+        {"####", 304.8, " 305"},
+        {"####", 2.5, "   2"},  // an exact binary half goes to the even digit
+        {"####/", -1, "  -1/"},
+        {"###.####\xF8 ", 51.6, " 51.6000\xF8 "},
+        {"   #####.## nm", 185.123, "     185.12 nm"},
+        {"#####.########", 90123.45678901, "90123.45678901"},
+        {"#### @ ", 12, "  12 @ "},
+        {"### day(s)", 2.6, "  3 day(s)"},
+        {".##", 0.374, ".37"},
+        {"Elevation:  #### meters", 186, "Elevation:   186 meters"},
+        {"  (#####.## km)", 342.9, "  (  342.90 km)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
+}
+
+TEST(Picture, TooLargeIsPrintedWholeAfterAPercentSign) {
+    const PictureCase cases[] = {
+        {"##.#", 123.45, "%123.5"},
+        {"[#]", 12, "[%12]"},
+        {"##", -10, "%-10"},
+        {"#.#", 9.96, "%10.0"},  // overflows only through the rounding
+        {".##", 1.5, "%1.50"},
+        {"####/", 12345, "%12345/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
+}
+
+TEST(Picture, WithoutDigitPositionsTheTextIsCopied) {
+    EXPECT_EQ(formatPicture("no digits", 5), "no digits");
+}
+
+TEST(Picture, NonFiniteValuesDoNotCrash) {
+    EXPECT_EQ(formatPicture("##.#", std::numeric_limits<double>::infinity()), "%INF");
+    EXPECT_EQ(formatPicture("##.#", std::nan("")), "%NAN");
+}
+
+struct GeneralCase {
+    double value;
+    bool single;
+    const char* text;
+};
+
+TEST(GeneralForm, BlanksDigitsAndExponents) {
+    const GeneralCase cases[] = {
+        {5, false, " 5 "},
+        {-5, false, "-5 "},
+        {0, false, " 0 "},
+        {0.5, false, " .5 "},
+        {-0.25, false, "-.25 "},
+        {1e16, false, " 1D+16 "},
+        {1.5e-16, false, " 1.5D-16 "},
+        {1e15, false, " 1D+15 "},
+        {123456789012345.0, false, " 123456789012345 "},
+        {0.1 + 0.2, false, " .3 "},
+        {2.0 / 3.0, false, " .666666666666667 "},
+        {0.0001, false, " .0001 "},
+        {1.234567890123456789e-5, false, " 1.23456789012346D-05 "},
+        {1234.5, false, " 1234.5 "},
+        {-1e100, false, "-1D+100 "},
+        {0.1, true, " .1 "},
+        {1.0 / 3.0, true, " .3333333 "},
+        {12345678.0, true, " 1.234568E+07 "},
+        {1234567.0, true, " 1234567 "},
+        {2.5e-8, true, " 2.5E-08 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value, c.single), c.text) << c.value;
+}
+
+TEST(GeneralForm, BareFormHasNoBlanks) {
+    EXPECT_EQ(formatGeneralBare(-118.4), "-118.4");
+    EXPECT_EQ(formatGeneralBare(33.8), "33.8");
+    EXPECT_EQ(formatGeneralBare(0.5), ".5");
+    EXPECT_EQ(formatGeneralBare(9049), "9049");
+    EXPECT_EQ(formatGeneralBare(2448057.5), "2448057.5");
+}
+
+}  // namespace
+}  // namespace zentrack
