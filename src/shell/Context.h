@@ -25,6 +25,7 @@ enum class Next {
     ResumeMission,
     NoSavedMissionNotice,
     ResumeTracking,      // the tracking display's resume entry
+    LeaveTracking,       // the user left the tracking display
     StartDemonstration,
     ReadElementsF2,
     ReadPriorMission,

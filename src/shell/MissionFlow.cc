@@ -4,6 +4,7 @@
 
 #include "files/SettingsFile.h"
 #include "orbit/ElementDialog.h"
+#include "report/NodeReport.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -115,13 +116,7 @@ Next enterTracking(Context& ctx) {
 
 Next leaveTracking(Context& ctx) {
     ProgramState& s = ctx.state;
-    if (s.options.printerLog == 1) {
-        s.options.printerLog = -1;
-        s.options.nodeData = s.log.nodeDataBeforeLog;
-        if (s.log.logLineCount > 0 || s.log.logPageCount > 0) ctx.platform.printer.send("\f");
-        s.log.logLineCount = 0;
-        s.log.logPageCount = 0;
-    }
+    stopLogging(ctx);
     if (s.mission.demoRunning == 1) {
         s.mission.demoRunning = 0;
         s.mission.orbitSource = s.mission.savedOrbitSource == 1 ? 2 : s.mission.savedOrbitSource;
@@ -155,7 +150,9 @@ Next dosShell(Context& ctx) {
 }
 
 Next quitProgram(Context& ctx) {
-    if (ctx.state.mission.title != ctx.state.demoTitle) writeSettingsFile(ctx);
+    // While the demonstration is current the file keeps the saved mission
+    // and takes only the settings of the run (the writer sees to that).
+    writeSettingsFile(ctx);
     ctx.platform.screen.clearScreen();
     ctx.exitStatus = 0;
     return Next::EndProgram;

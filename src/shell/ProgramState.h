@@ -260,6 +260,9 @@ struct ProgramState {
     std::string demoTitle = "STS-29 Discovery (DEMO)";
     std::string lastMissionTitle;
     Int16 mapLoaded = 0;
+    // 1 while the map reload started by the options menu's map-centre key
+    // runs: ESC there saves the settings before the program ends.
+    Int16 mapReloadFromOptions = 0;
     DisplayConfig display;
     ColourTable colours;
     Options options;

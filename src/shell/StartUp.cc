@@ -35,6 +35,7 @@ Next runScreen(Context& ctx, Next screen) {
     case Next::ResumeMission: return resumeMission(ctx);
     case Next::NoSavedMissionNotice: return noSavedMissionNotice(ctx);
     case Next::ResumeTracking: return enterTracking(ctx);
+    case Next::LeaveTracking: return leaveTracking(ctx);
     case Next::ReadPriorMission: return readPriorMission(ctx);
     case Next::UtcOffsetDialog: return utcOffsetDialog(ctx);
     case Next::LoadMap: return loadMap(ctx);

@@ -123,7 +123,7 @@ TEST(Geometry, VisibilityRadiusOfAnOrbitBelowTheSite) {
     ProgramState state;
     state.position.orbitRadiusKm = 1000;
     computeVisibilityRadius(state);
-    EXPECT_EQ(state.visibility.visibilityRadiusDeg, 1.0 * 1.0);
+    EXPECT_EQ(state.visibility.visibilityRadiusDeg, 1.0);
 }
 
 TEST(Geometry, NodeDetection) {

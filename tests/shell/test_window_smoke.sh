@@ -38,7 +38,7 @@ for _ in $(seq 200); do
     sleep 0.2
 done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Escape
+xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "program did not end after ESC"; exit 1; fi
 wait "$app" && status=0 || status=$?

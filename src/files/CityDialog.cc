@@ -1,0 +1,204 @@
+#include "files/CityDialog.h"
+
+#include "files/CityFile.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
+
+namespace zentrack {
+
+namespace {
+
+struct DialogColours {
+    int text, prompt, error;
+};
+
+// Longest name kept from a typed entry.
+constexpr std::size_t TypedNameLength = 30;
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+void takeSite(ProgramState& state, const CityRecord& city) {
+    Site& site = state.site;
+    site.siteName = city.name;
+    site.siteLongitudeDeg = city.longitudeDeg;
+    site.siteLatitudeDeg = city.latitudeDeg;
+    site.siteElevationM = city.elevationM;
+    site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+}
+
+void clearLowerRows(Context& ctx) {
+    for (int row = 10; row <= 25; ++row) clearRow(ctx, row);
+}
+
+// Shows a city and waits for one key; true for ENTER (accept).
+bool confirmCity(Context& ctx, const CityRecord& city, bool typed, const DialogColours& colours) {
+    Screen& screen = ctx.platform.screen;
+    setColour(ctx, colours.text);
+    screen.print("\n");
+    screen.print("  City Name:  " + city.name + "\n");
+    screen.print(formatPicture("  Latitude:   ####.####\xF8", city.latitudeDeg) + "\n");
+    screen.print(formatPicture("  Longitude:  ####.####\xF8", city.longitudeDeg) + "\n");
+    screen.print(formatPicture("  Elevation:  #### meters", city.elevationM) + "\n");
+    screen.print("\n");
+    setColour(ctx, colours.prompt);
+    screen.print("Press ENTER to ACCEPT this city, OR\n");
+    screen.print(typed ? "Press SPACE to cancel this data:  " : "Press SPACE to search for next city:  ");
+    return waitKey(ctx) == keys::Enter;
+}
+
+void appendTypedCity(Context& ctx, const CityRecord& city, const DialogColours& colours) {
+    Screen& screen = ctx.platform.screen;
+    screen.print("\n");
+    screen.print("Do you wish to append this data to file ZENTRACK.CTY (Y/n):  ");
+    const std::string answer = upperCase(waitKey(ctx));
+    if (answer != keys::Enter && answer != "Y") return;
+    screen.print("\n");
+    screen.print("Writing data to file ...");
+    try {
+        appendCityRecord(ctx.platform.files, city);
+    } catch (const FileError&) {
+        // The site stays taken; only the file lacks the new record.
+        setColour(ctx, colours.error);
+        screen.print("\n\n");
+        screen.print("Cannot write to file ZENTRACK.CTY: the city was not added.\n");
+        screen.print("\n");
+        pressAnyKey(ctx);
+    }
+}
+
+void typedCity(Context& ctx, const DialogColours& colours) {
+    Screen& screen = ctx.platform.screen;
+    CityRecord city;
+    screen.print("Enter new CITY NAME:         ");
+    city.name = storableText(plainLineEntry(ctx)).substr(0, TypedNameLength);
+    screen.print("\n");
+    const int r = screen.cursorRow();
+
+    screen.locate(r + 3, 1);
+    setColour(ctx, colours.prompt);
+    screen.print("Enter degrees as: ddd.ddd OR dd,mm.mm OR dd,mm,ss.\n");
+    screen.print("South Latitude and West Longitude must be NEGATIVE.");
+    setColour(ctx, colours.text);
+    screen.locate(r, 1);
+    screen.print("Enter new LATITUDE (d,m,s):  ");
+    readDegrees(ctx, city.latitudeDeg);
+    screen.print("\n");
+    screen.print("Enter new LONGITUDE (d,m,s): ");
+    readDegrees(ctx, city.longitudeDeg);
+    screen.print("\n");
+
+    clearRow(ctx, r + 3);
+    clearRow(ctx, r + 4);
+    screen.locate(r + 4, 1);
+    setColour(ctx, colours.prompt);
+    screen.print("Enter elevation in meters OR add 'F' for feet.");
+    setColour(ctx, colours.text);
+    screen.locate(r + 2, 1);
+    screen.print("Enter new ELEVATION (m/ft):  ");
+    // A comma ends the number here, as any other character that cannot
+    // continue it does.
+    const std::string elevation = upperCase(plainLineEntry(ctx));
+    clearRow(ctx, r + 4);
+    screen.locate(r + 3, 1);
+    city.elevationM = numericValue(elevation);
+    if (elevation.find('F') != std::string::npos) city.elevationM *= MetresPerFoot;
+
+    if (!confirmCity(ctx, city, true, colours)) {
+        clearLowerRows(ctx);
+        return;
+    }
+    takeSite(ctx.state, city);
+    appendTypedCity(ctx, city, colours);
+}
+
+// Searches the city file's text from its first record; true when a city
+// was accepted, false when the end of the file was reached.
+bool searchFile(Context& ctx, std::string fileText, const std::string& search, const DialogColours& colours) {
+    Screen& screen = ctx.platform.screen;
+    CityReader reader(std::move(fileText));
+    const int r = screen.cursorRow();
+    int counter = 0;
+    for (;;) {
+        ++counter;
+        screen.locate(r, 1);
+        setColour(ctx, colours.text);
+        screen.print("Processing record ");
+        setColour(ctx, colours.prompt);
+        screen.print(formatGeneral(counter) + "\n");
+        CityRecord city;
+        if (!reader.next(city)) return false;
+        if (!cityNameMatches(city.name, search)) continue;
+        if (confirmCity(ctx, city, false, colours)) {
+            takeSite(ctx.state, city);
+            return true;
+        }
+        clearLowerRows(ctx);
+    }
+}
+
+}  // namespace
+
+void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour) {
+    Screen& screen = ctx.platform.screen;
+    const DialogColours colours{textColour, promptColour, errorColour};
+    for (;;) {
+        screen.clearScreen();
+        std::optional<std::string> fileText = readCityFile(ctx.platform.files);
+        if (!fileText) {
+            setColour(ctx, colours.error);
+            screen.print("\n");
+            screen.print("File ZENTRACK.CTY must be in the default drive and\n");
+            screen.print("directory. CITYNAME search is cancelled.\n");
+            screen.print("\n");
+            pressAnyKey(ctx);
+            return;
+        }
+
+        setColour(ctx, colours.text);
+        screen.print("\n");
+        screen.print("ZENTRACK will search for the CITYNAME you enter anywhere in the city names\n");
+        screen.print("in ZENTRACK.CTY. For example, 'SAN' appears in 'SAN FRANCISCO', 'SAN DIEGO',\n");
+        screen.print("'SANTA ANA', 'THOUSAND OAKS', etc. Press ENTER to cancel the search or enter\n");
+        screen.print("'*' to manually enter a city name and coordinates.\n");
+        screen.print("\n");
+        setColour(ctx, colours.prompt);
+        screen.print("Enter CITYNAME to search for:  ");
+        setColour(ctx, colours.text);
+        // The whole line is the search text, commas included.
+        const std::string search = upperCase(plainLineEntry(ctx));
+        screen.print("\n");
+        screen.print("\n");
+
+        if (search.empty()) return;
+        for (const BuiltInSite& builtIn : builtInSites) {
+            if (search == builtIn.code) {
+                Site& site = ctx.state.site;
+                site = builtIn.site;
+                site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+                return;
+            }
+        }
+        if (search == "*") {
+            typedCity(ctx, colours);
+            return;
+        }
+        if (searchFile(ctx, std::move(*fileText), search, colours)) return;
+
+        clearLowerRows(ctx);
+        screen.locate(10, 1);
+        setColour(ctx, colours.text);
+        screen.print("\n");
+        screen.print(search + " not found in file ZENTRACK.CTY.\n");
+        screen.print("\n");
+        setColour(ctx, colours.prompt);
+        screen.print("Press ENTER to cancel city search, OR\n");
+        screen.print("Press SPACE to try another city:  ");
+        if (waitKey(ctx) == keys::Enter) return;
+    }
+}
+
+}  // namespace zentrack

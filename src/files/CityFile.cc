@@ -1,0 +1,53 @@
+#include "files/CityFile.h"
+
+#include <utility>
+
+namespace zentrack {
+
+std::optional<std::string> readCityFile(FileSystem& files) { return files.readDataFile(CityFileName); }
+
+bool CityReader::next(CityRecord& record) {
+    std::string name, items[3];
+    if (!reader_.readText(name)) return false;
+    for (std::string& item : items)
+        if (!reader_.readText(item)) return false;
+    double values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (!parseItemNumber(items[i], values[i])) values[i] = 0;
+    record.name = std::move(name);
+    record.longitudeDeg = values[0];
+    record.latitudeDeg = values[1];
+    record.elevationM = values[2];
+    return true;
+}
+
+bool cityNameMatches(const std::string& name, const std::string& upperSearch) {
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper.find(upperSearch) != std::string::npos;
+}
+
+std::string cityRecordLine(const CityRecord& record) {
+    ItemWriter writer;
+    writer.text(record.name);
+    writer.number(record.longitudeDeg);
+    writer.number(record.latitudeDeg);
+    writer.number(record.elevationM);
+    writer.endLine();
+    return writer.contents();
+}
+
+void appendCityRecord(FileSystem& files, const CityRecord& record) {
+    std::optional<std::string> existing = files.read(CityFileName);
+    if (!existing) {
+        existing = files.readDataFile(CityFileName);
+        if (existing) files.write(CityFileName, *existing);
+    }
+    std::string text;
+    if (existing && !existing->empty() && existing->back() != '\n' && existing->back() != '\r') text = "\r\n";
+    text += cityRecordLine(record);
+    files.append(CityFileName, text);
+}
+
+}  // namespace zentrack
