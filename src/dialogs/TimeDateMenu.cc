@@ -25,8 +25,24 @@ void centredAt(Context& ctx, int row, int colour, const std::string& text) {
     centreText(ctx, text, row, 1, 80);
 }
 
+// Blanks a typed entry of `length` characters that started at (row, column).
+void blankEntry(Context& ctx, int row, int column, std::size_t length) {
+    if (length == 0) return;
+    ctx.platform.screen.locate(row, column);
+    ctx.platform.screen.print(std::string(length, ' '));
+}
+
 void toRealTime(ProgramState& state) {
     state.simClock.offsetDays = 0.0;
+    applySimOffset(state);
+}
+
+// Sets the simulated offset from the real local date now; an offset that
+// would take the program date off the calendar (a time or MET of millions
+// of years) is refused and the clock stays on real time.
+void setOffsetFrom(ProgramState& state, double realDate, double offsetDays) {
+    const bool onCalendar = std::isfinite(offsetDays) && calendarDateFromJulianDay(realDate + offsetDays).valid;
+    state.simClock.offsetDays = onCalendar ? offsetDays : 0.0;
     applySimOffset(state);
 }
 
@@ -110,7 +126,6 @@ Next timeDateMenu(Context& ctx) {
 
 Next setDosClockDialog(Context& ctx) {
     ProgramState& s = ctx.state;
-    Screen& screen = ctx.platform.screen;
     DosClock& dos = ctx.platform.clock;
     const ColourTable& c = s.colours;
     for (;;) {
@@ -132,6 +147,7 @@ Next setDosClockDialog(Context& ctx) {
             dos.setTime(formatTime(seconds, 0, 1, '0'));
         }
         readTimeOfDay(ctx);
+        blankEntry(ctx, 14, 53, entry.size());
         printAt(ctx, 14, 53, c.Yellow, s.clock.localTimeText + s.clockSettings.zoneLabel);
 
         printAt(ctx, 15, 15, c.LightGreen, "Enter DATE (MM/DD/YYYY):              ");
@@ -146,6 +162,9 @@ Next setDosClockDialog(Context& ctx) {
                 if (calendar.valid) dos.setDate(calendar.text);
             }
         }
+        // The echo stands two columns right of the entry; nothing typed
+        // may stay in front of it.
+        blankEntry(ctx, 15, 53, entry.size());
         printAt(ctx, 15, 55, c.Yellow, dos.dateText());
 
         printAt(ctx, 17, 10, c.LightGreen, AcceptPrompt);
@@ -202,8 +221,7 @@ Next setSimulatedTimeDialog(Context& ctx) {
         if (timeKind != TimeNothing) fromTime = dayFraction - s.clock.localSecondsOfDay / 86400.0;
         readDate(ctx);
         // A rejected date leaves today's date.
-        s.simClock.offsetDays = dateKind > 0 ? (date - s.clock.localDateJd) + fromTime : fromTime;
-        applySimOffset(s);
+        setOffsetFrom(s, s.clock.localDateJd, dateKind > 0 ? (date - s.clock.localDateJd) + fromTime : fromTime);
 
         readTimeOfDay(ctx);
         readDate(ctx);
@@ -258,9 +276,8 @@ Next setMetDialog(Context& ctx) {
         readTimeOfDay(ctx);
         const double realSeconds = s.clock.localSecondsOfDay;
         readDate(ctx);
-        s.simClock.offsetDays =
-            (m.metLaunchDate - s.clock.localDateJd) + (m.metLaunchTime - realSeconds) / 86400.0 + met;
-        applySimOffset(s);
+        setOffsetFrom(s, s.clock.localDateJd,
+                      (m.metLaunchDate - s.clock.localDateJd) + (m.metLaunchTime - realSeconds) / 86400.0 + met);
 
         printAt(ctx, 17, 21, c.LightGreen, AcceptPrompt);
         if (acceptOrRepeat(ctx) == keys::Enter) {

@@ -119,6 +119,11 @@ void setUpColours(ProgramState& state) {
 Next loadMap(Context& ctx) {
     ProgramState& state = ctx.state;
     Screen& screen = ctx.platform.screen;
+    // A reload asked for by the options menu ends, on ESC, as quitting from
+    // the main menu does (the settings of the run are saved); ESC during the
+    // first load at start-up ends at once.
+    const bool reloadFromOptions = state.mapReloadFromOptions == 1;
+    state.mapReloadFromOptions = 0;
     screen.setMode(GraphicsMode::Text80);
     screen.setCursorVisible(false);
     screen.clearScreen();
@@ -159,6 +164,7 @@ Next loadMap(Context& ctx) {
     for (std::size_t index = 0; index < records; ++index) {
         if (ctx.platform.keyboard.poll() == keys::Escape) {
             screen.clearScreen();
+            if (reloadFromOptions) return Next::Quit;
             ctx.exitStatus = 0;
             return Next::EndProgram;
         }

@@ -1,5 +1,8 @@
 #include "files/CityDialog.h"
 
+#include <optional>
+#include <utility>
+
 #include "files/CityFile.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -30,7 +33,8 @@ void takeSite(ProgramState& state, const CityRecord& city) {
     site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
 }
 
-void clearLowerRows(Context& ctx) {
+void clearLowerRows(Context& ctx, int textColour) {
+    setColour(ctx, textColour);
     for (int row = 10; row <= 25; ++row) clearRow(ctx, row);
 }
 
@@ -63,9 +67,8 @@ void appendTypedCity(Context& ctx, const CityRecord& city, const DialogColours& 
     } catch (const FileError&) {
         // The site stays taken; only the file lacks the new record.
         setColour(ctx, colours.error);
-        screen.print("\n\n");
-        screen.print("Cannot write to file ZENTRACK.CTY: the city was not added.\n");
         screen.print("\n");
+        screen.print("Cannot write to file ZENTRACK.CTY: the city was not added.\n");
         pressAnyKey(ctx);
     }
 }
@@ -108,7 +111,7 @@ void typedCity(Context& ctx, const DialogColours& colours) {
     if (elevation.find('F') != std::string::npos) city.elevationM *= MetresPerFoot;
 
     if (!confirmCity(ctx, city, true, colours)) {
-        clearLowerRows(ctx);
+        clearLowerRows(ctx, colours.text);
         return;
     }
     takeSite(ctx.state, city);
@@ -136,7 +139,7 @@ bool searchFile(Context& ctx, std::string fileText, const std::string& search, c
             takeSite(ctx.state, city);
             return true;
         }
-        clearLowerRows(ctx);
+        clearLowerRows(ctx, colours.text);
     }
 }
 
@@ -188,7 +191,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         }
         if (searchFile(ctx, std::move(*fileText), search, colours)) return;
 
-        clearLowerRows(ctx);
+        clearLowerRows(ctx, colours.text);
         screen.locate(10, 1);
         setColour(ctx, colours.text);
         screen.print("\n");

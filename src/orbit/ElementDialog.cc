@@ -30,6 +30,13 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// A typed line; the cursor moves on to the next line after ENTER.
+std::string typedLine(Context& ctx) {
+    std::string line = plainLineEntry(ctx);
+    ctx.platform.screen.print("\n");
+    return line;
+}
+
 // Line messages of the record search, printed where the cursor stands.
 class ScreenMessages : public RecordMessages {
 public:
@@ -205,7 +212,7 @@ ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColo
         screen.print(" Press ENTER to enter the current default\n name as shown in square brackets [...].\n\n\n");
         screen.locate(r + 4, 1);
         screen.print(" Enter 2-Line Filename  [" + m.elementFileName + "]:  ");
-        const std::string typedFile = upper(trimmed(plainLineEntry(ctx)));
+        const std::string typedFile = upper(trimmed(typedLine(ctx)));
         if (typedFile.empty()) {
             fileName = m.elementFileName;
         } else {
@@ -218,7 +225,7 @@ ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColo
         screen.print(" (Enter '*' to match any satellite name)");
         screen.locate(r + 6, 1);
         screen.print(" Enter desired Satellite Name   [" + defaultName + "]:  ");
-        requested = upper(trimmed(plainLineEntry(ctx)));
+        requested = upper(trimmed(typedLine(ctx)));
         if (requested.empty()) requested = defaultName;
         if (fileName.empty()) fileName = "HST.TXT";
     }

@@ -103,7 +103,11 @@ void readLine1Fields(const std::string& line, ElementSet& e) {
     e.satelliteNumber = decimal(line, 3, 7);
     e.launchYear = decimal(line, 10, 11);
     e.launchNumber = decimal(line, 12, 14);
-    e.launchPiece = static_cast<unsigned char>(line[16]);
+    // The piece is written from column 15 and padded with blanks, so its
+    // last character is the last one that is not a blank.
+    std::size_t piece = 16;
+    while (piece > 14 && line[piece] == ' ') --piece;
+    e.launchPiece = static_cast<unsigned char>(line[piece]);
     e.epochYear = decimal(line, 19, 20);
     e.epochDay = decimal(line, 21, 32);
     e.meanMotionDot = decimal(line, 34, 43);

@@ -83,12 +83,38 @@ std::string screenshotName() {
     return name;
 }
 
+// An OpenGL renderer that rasterises on the CPU (Mesa's llvmpipe, as on
+// a virtual X server) wakes a pool of threads for every picture; SDL's
+// own software renderer costs far less there for the few pictures an idle
+// program shows.
+bool isSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (text.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 class SdlFrontEnd : public FrontEnd, private Keyboard, private DosClock {
 public:
     SdlFrontEnd(const CommandLineOptions& options, VirtualDisplay& display) : display_(display) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw FrontEndError(std::string("no graphical display (") + SDL_GetError() +
                                 "); use --display=headless");
+        // Without a display SDL falls back to drivers that show nothing;
+        // take them only when asked for by name (SDL_VIDEODRIVER).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            SDL_Quit();
+            throw FrontEndError("no graphical display; use --display=headless");
+        }
         int width = 960, height = 720;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h > 0 && desktop.h * 9 / 10 < height) {
@@ -98,7 +124,16 @@ public:
         window_ = SDL_CreateWindow("ZENTRACK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ && isSoftwareOpenGl(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (window_ && !renderer_) {
+            // SDL's own software renderer straight to the window (XShm on
+            // X11), without a GL texture for the window surface.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!window_ || !renderer_) {
             std::string why = SDL_GetError();
             release();
@@ -115,6 +150,23 @@ public:
     Keyboard& keyboard() override { return *this; }
     DosClock& clock() override { return *this; }
     CommandInterpreter& shell() override { return shell_; }
+
+    // Shows the screen the program has drawn for the shell ("Enter 'EXIT'
+    // to return...") before the terminal takes over, and draws the window
+    // anew when the shell ends.
+    class WindowShell : public CommandInterpreter {
+    public:
+        explicit WindowShell(SdlFrontEnd& owner) : owner_(owner) {}
+        bool run() override {
+            owner_.present();
+            bool started = owner_.hostShell_.run();
+            owner_.exposed_ = true;
+            return started;
+        }
+
+    private:
+        SdlFrontEnd& owner_;
+    };
 
 private:
     // Keyboard
@@ -249,7 +301,8 @@ private:
     }
 
     VirtualDisplay& display_;
-    HostShell shell_;
+    HostShell hostShell_;
+    WindowShell shell_{*this};
     DosClockSetting setting_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

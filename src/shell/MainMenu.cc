@@ -96,8 +96,8 @@ Next mainMenu(Context& ctx, bool fromReturn) {
             if (key == keys::Enter) return resumeFromMenu(ctx);
             continue;
         }
-        // F1 and F4 to F8 and F10 lead to screens that are not part of the
-        // program yet; like every other key they leave the menu as it is.
+        // F1 and F4 to F8 lead to screens that are not part of the program
+        // yet; like every other key they leave the menu as it is.
         switch (keys::scanCode(key)) {
         case 60:  // F2
             s.mission.savedOrbitSource = s.mission.orbitSource;
@@ -107,6 +107,8 @@ Next mainMenu(Context& ctx, bool fromReturn) {
             return Next::ReadPriorMission;
         case 67:  // F9
             return Next::DosShell;
+        case 68:  // F10
+            return Next::OptionsMenu;
         default:
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/Screen.h"
@@ -225,6 +226,16 @@ struct TrackState {
     // Relay coverage.
     Int16 positionOnly = 0;
     std::string relayStatusText;
+    // The footprint pixels that drawFootprint set (and only those), so that
+    // eraseFootprint clears nothing else of the same colour.
+    std::array<Int16, 360> footprintColumn{}, footprintRow{};
+    Int16 footprintCount = 0;
+    // showMetTimes as it was when the demonstration started; given back
+    // when the display is left.
+    Int16 showMetTimesBeforeDemo = 0;
+    // Keys typed while the tracking display waited (for the next second or
+    // during the blink), handled in order at its key step.
+    std::deque<std::string> heldKeys;
 };
 
 struct LaunchTexts {

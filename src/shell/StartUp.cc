@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "dialogs/OptionsMenu.h"
 #include "dialogs/UtcOffsetDialog.h"
 #include "display/MapData.h"
 #include "files/SettingsFile.h"
@@ -46,8 +47,8 @@ Next runScreen(Context& ctx, Next screen) {
     case Next::NewOrbitDialog:
     case Next::AdjustMissionDialog:
     case Next::TimeDateMenu:
-    case Next::OptionsMenu:
         return Next::MainMenu;
+    case Next::OptionsMenu: return optionsMenu(ctx);
     case Next::EndProgram: break;
     }
     return Next::EndProgram;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbit/ElementFile.h"
@@ -21,6 +22,18 @@ std::string withCheckDigit(std::string line) {
     return line;
 }
 
+// A 70-character line whose check sum over columns 1 to 69 (which then
+// includes column 69 itself) still matches column 69: the digits up to
+// column 68 add up to a multiple of 10.
+std::string longLineWithMatchingSum(std::string line) {
+    for (char c = '0'; c <= '9'; ++c) {
+        line[67] = c;
+        if (checkDigit(line) == 0) break;
+    }
+    line[68] = '5';
+    return line + " ";
+}
+
 TEST(ElementFile, CheckDigit) {
     struct Case {
         std::string line;
@@ -28,7 +41,7 @@ TEST(ElementFile, CheckDigit) {
     };
     const Case cases[] = {
         {Str3Line1, 7}, {Str3Line2, 8}, {IssLine1, 9}, {IssLine2, 1},
-        {"1-2X", 3},        // '-' counts 1, letters 0, the last character not at all
+        {"1-2X", 4},        // '-' counts 1, letters 0, the last character not at all
         {"9+.A Z0", 9},     // '+', '.', blanks and letters count 0
         {"", 0},
     };
@@ -73,6 +86,14 @@ TEST(ElementFile, LineFields) {
     EXPECT_DOUBLE_EQ(e.meanAnomalyDeg, 271.4601);
     EXPECT_DOUBLE_EQ(e.meanMotionRevDay, 15.49497216);
     EXPECT_EQ(e.revolutionNumber, 606);
+    // The launch piece is the last character of the piece, which is
+    // written from column 15.
+    for (const auto& [piece, code] : {std::pair<std::string, char>{"A  ", 'A'}, {"AB ", 'B'}, {"ABC", 'C'}, {"   ", ' '}}) {
+        std::string line = IssLine1;
+        line.replace(14, 3, piece);
+        readLine1Fields(line, e);
+        EXPECT_EQ(e.launchPiece, code) << piece;
+    }
     std::string zero = IssLine2;
     zero.replace(26, 7, "0000000");
     readLine2Fields(zero, e);
@@ -90,10 +111,10 @@ TEST(ElementFile, EpochYearsAndJulianDay) {
         {99, 1.0, 1999, 2451179.5},
         {5, 1.0, 2005, 2453371.5},
         {57, 1.0, 1957, 2435839.5},
-        {56, 1.0, 2056, 2471633.5},
+        {56, 1.0, 2056, 2471998.5},
         {0, 1.5, 2000, 2451545.0},
         {96, 123.5, 1996, 2450206.0},        // 2 May 1996, 12:00 UTC
-        {26, 100.25, 2026, 2461130.75},      // 10 April 2026, 06:00 UTC
+        {26, 100.25, 2026, 2461140.75},      // 10 April 2026, 06:00 UTC
         {19, 366.82137887, 2019, 2458850.32137887},  // day 366 of 2019 is 1 January 2020
     };
     for (const Case& c : cases) {
@@ -182,7 +203,7 @@ TEST(ElementFile, SearchMatchesNamesAndNumbers) {
 }
 
 TEST(ElementFile, FaultyRecords) {
-    const std::string longLine1 = withCheckDigit(IssLine1) + " ";
+    const std::string longLine1 = longLineWithMatchingSum(IssLine1);
     std::string badDigit1 = IssLine1;
     badDigit1[68] = '3';
     std::string blankDigit2 = IssLine2;
@@ -204,12 +225,12 @@ TEST(ElementFile, FaultyRecords) {
         {"line 1 too long", longLine1, IssLine2, {"", "Line 1 > 69 characters"}},
         {"line 1 too long, with the wrong digit", IssLine1 + " ", IssLine2,
          {"", "Line 1 > 69 characters", "", "Line 1 Checksum Error:", "    Check Digit now is:     9",
-          "    Check Digit should be:  2 "}},
+          "    Check Digit should be:  8 "}},
         {"line 1 too short", IssLine1.substr(0, 68), IssLine2, {"", "Line 1 < 69 characters"}},
         {"line 1 check digit", badDigit1, IssLine2,
          {"", "Line 1 Checksum Error:", "    Check Digit now is:     3", "    Check Digit should be:  9 "}},
         {"line 2 too short", IssLine1, IssLine2.substr(0, 40), {"", "Line 2 < 69 characters"}},
-        {"line 2 too long", IssLine1, withCheckDigit(IssLine2) + "xyz", {"", "Line 2 > 69 characters"}},
+        {"line 2 too long", IssLine1, longLineWithMatchingSum(IssLine2), {"", "Line 2 > 69 characters"}},
         {"line 2 blank check digit", IssLine1, blankDigit2,
          {"", "Line 2 Checksum Error:", "    Check Digit now is:      ", "    Check Digit should be:  1 "}},
         {"mean motion zero", IssLine1, zeroMotion, {}},

@@ -190,6 +190,18 @@ TEST(Quit, KeepsTheSavedMissionWhenNoneIsCurrent) {
     EXPECT_NE(settings.find("\r\n5426.92,28.45\r\n2448005.5,45000\r\n"), std::string::npos) << settings;
 }
 
+TEST(Quit, EscapeDuringAMapReloadSavesTheSettingsOfTheRun) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    // Options menu: node data on (F5), then the map centre (F6) starts a
+    // reload, and ESC at its first record ends the program.
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 F10 F5 F6 ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_NE(settings.find("\r\n1,1\r\n-8,1,0\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-31  Hubble\"");
+}
+
 TEST(ExitStatus, ScriptRunningOutInTheMenuGivesThree) {
     WorkDir dir;
     dir.write("ZENTRACK.INI", settingsWithMission);

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/SettingsFile.h"
+#include "report/EphemerisCommand.h"
+#include "support/FakePlatform.h"
+
+namespace zentrack {
+namespace {
+
+const std::string Str3 = "SGP4 TEST 88888\r\n"
+                         "1 88888U          80275.98708465  .00073094  13844-3  66816-4 0    87\r\n"
+                         "2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518  1058\r\n";
+// A sub-orbital set whose orbit decays within the first hour.
+const std::string Minotaur = "MINOTAUR R/B\r\n"
+                             "1 28872U 05037B   05333.02012661  .25992681  00000-0  24476-3 0  1534\r\n"
+                             "2 28872  96.4736 157.9986 0303955 244.0492 110.6523 16.46015938 10708\r\n";
+
+struct CommandRun {
+    int status;
+    std::vector<std::vector<std::string>> rows;  // header first
+    std::string err;
+};
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    return fields;
+}
+
+struct Command {
+    testing::MemoryFileSystem files;
+    Command() { files.files["ELEMENTS.TXT"] = Str3 + Minotaur; }
+
+    CommandRun run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        CommandRun r;
+        EphemerisRequest request;
+        std::string error;
+        if (!parseEphemerisArguments(args, request, error)) {
+            r.status = 2;
+            r.err = error;
+            return r;
+        }
+        r.status = runEphemeris(request, files, files, out, err);
+        r.err = err.str();
+        std::istringstream lines(out.str());
+        std::string line;
+        while (std::getline(lines, line)) r.rows.push_back(split(line));
+        return r;
+    }
+};
+
+double number(const std::string& field) { return std::stod(field); }
+
+TEST(Ephemeris, ElementSetRows) {
+    Command c;
+    const CommandRun r = c.run({"--elements", "elements.txt", "--satellite", "88888", "--to", "1440", "--step", "720"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(r.rows[0], split("seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,"
+                               "orbit_number,range_km,azimuth_deg,elevation_deg"));
+    EXPECT_EQ(number(r.rows[1][0]), 0);
+    EXPECT_EQ(number(r.rows[3][0]), 1440);
+    // The propagator's position and velocity at 0 and 720 s.
+    EXPECT_NEAR(number(r.rows[1][1]), 2328.969751930, 1e-6);
+    EXPECT_NEAR(number(r.rows[1][3]), 1719.972971401, 1e-6);
+    EXPECT_NEAR(number(r.rows[1][4]), 2.912073280386, 1e-9);
+    for (const auto& row : std::vector(r.rows.begin() + 1, r.rows.end())) {
+        ASSERT_EQ(row.size(), 14u);
+        for (const std::string& field : row) {
+            int digits = 0;
+            for (char ch : field.substr(0, field.find('e'))) digits += ch >= '0' && ch <= '9';
+            EXPECT_GE(digits, 10) << field;
+        }
+        EXPECT_GT(number(row[9]), 100);                       // altitude, nautical miles
+        EXPECT_GT(number(row[10]), 105);                      // orbit number
+        EXPECT_LE(std::fabs(number(row[7])), 72.9);           // latitude within the inclination
+    }
+}
+
+TEST(Ephemeris, InclusiveRangeAndDefaults) {
+    Command c;
+    EXPECT_EQ(c.run({"--elements", "ELEMENTS.TXT", "--satellite", "*"}).rows.size(), 1442u);
+    EXPECT_EQ(c.run({"--elements", "ELEMENTS.TXT", "--satellite", "*", "--from", "-60", "--to", "0.5", "--step",
+                     "30"}).rows.size(), 4u);
+    EXPECT_EQ(c.run({"--elements", "ELEMENTS.TXT", "--satellite", "*2", "--to", "0"}).rows.size(), 2u);
+}
+
+// The site comes from ZENTRACK.INI when it is there, and --site wins.
+TEST(Ephemeris, SiteFromSettingsFileOrOption) {
+    Command c;
+    const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--satellite", "88888", "--to", "0"};
+    const double rangeDefault = number(c.run(args).rows[1][11]);
+
+    ProgramState saved;
+    saved.site = Site{"Greenwich", 0.0, 51.48, 47.0, 6378.135 + 0.047};
+    c.files.files["ZENTRACK.INI"] = settingsFileText(saved);
+    const double rangeIni = number(c.run(args).rows[1][11]);
+
+    std::vector<std::string> withSite = args;
+    withSite.insert(withSite.end(), {"--site", "51.48,0,47"});
+    const double rangeOption = number(c.run(withSite).rows[1][11]);
+    c.files.files.erase("ZENTRACK.INI");
+    const double rangeOptionOnly = number(c.run(withSite).rows[1][11]);
+
+    EXPECT_NE(rangeDefault, rangeIni);
+    EXPECT_DOUBLE_EQ(rangeIni, rangeOption);
+    EXPECT_DOUBLE_EQ(rangeOption, rangeOptionOnly);
+}
+
+TEST(Ephemeris, Errors) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {{"--elements", "NONE.TXT", "--satellite", "X"}, 1, "File NONE.TXT not found!", 0},
+        {{"--elements", "ELEMENTS.TXT", "--satellite", "hubble"}, 1, "Satellite 'HUBBLE' not found!", 0},
+        {{"--elements", "BAD.TXT", "--satellite", "bad"}, 1, "Line 1 Checksum Error:", 0},
+        {{"--elements", "BAD.TXT", "--satellite", "bad"}, 1, "Problems with data in file BAD.TXT", 0},
+        {{"--elements", "ELEMENTS.TXT", "--satellite", "minotaur", "--step", "600"}, 1, "orbit decayed at 3600", 7},
+        {{"--elements", "ELEMENTS.TXT"}, 2, "--satellite", 0},
+        {{"--simple", "--inclination", "28"}, 2, "--period", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--step", "0"}, 2, "--step", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--site", "95,0,0"}, 2, "--site", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--adapter", "none"}, 2, "--adapter", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--frobnicate"}, 2, "--frobnicate", 0},
+        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 1,
+         "--launch-utc", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        Command c;
+        c.files.files["BAD.TXT"] = "BAD\n1 88888U          80275.98708465  .00073094  13844-3  66816-4 0    88\n" +
+                                   Str3.substr(Str3.find("\n2") + 1);
+        const CommandRun r = c.run(k.args);
+        EXPECT_EQ(r.status, k.status);
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.rows.size(), k.rows);
+    }
+}
+
+TEST(Ephemeris, Help) {
+    EphemerisRequest request;
+    std::string error;
+    ASSERT_TRUE(parseEphemerisArguments({"--simple", "--help"}, request, error));
+    EXPECT_TRUE(request.help);
+    const std::string usage = ephemerisUsage();
+    for (const char* option : {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--simple",
+                               "--inclination", "--period", "--launch-utc", "--longitude-adjust", "--time-adjust",
+                               "--adapter"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+// The simple model as when tracking starts: the demonstration's orbit
+// starts over the launch site; the velocity columns stay empty.
+TEST(Ephemeris, SimpleModel) {
+    Command c;
+    const CommandRun r = c.run({"--simple", "--inclination", "28.46", "--period", "5426.919921875", "--launch-utc",
+                         "1989-03-13T14:57:00", "--to", "600", "--step", "300"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.rows.size(), 4u);
+    const auto& first = r.rows[1];
+    ASSERT_EQ(first.size(), 14u);
+    EXPECT_EQ(first[4], "");
+    EXPECT_EQ(first[6], "");
+    EXPECT_NEAR(number(first[7]), 28.47, 1e-9);
+    EXPECT_NEAR(number(first[8]), -80.7, 1e-9);
+    EXPECT_NEAR(number(first[9]), 160, 1);
+    EXPECT_EQ(number(first[10]), 0.25);
+    const double radius = std::hypot(number(first[1]), number(first[2]), number(first[3]));
+    EXPECT_NEAR(radius, 6378.135 + number(first[9]) * 1.8532488547877932, 1e-6);
+
+    // The display kind sets the step of the launch-point search.
+    const std::vector<std::string> steep = {"--simple", "--inclination", "57", "--period", "5426.9", "--launch-utc",
+                                            "1989-03-13T14:57:00", "--to", "0"};
+    std::vector<std::string> cga = steep;
+    cga.insert(cga.end(), {"--adapter", "cga"});
+    EXPECT_NE(c.run(steep).rows[1][7], c.run(cga).rows[1][7]);
+}
+
+}  // namespace
+}  // namespace zentrack
