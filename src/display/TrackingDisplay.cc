@@ -250,6 +250,9 @@ Next realTimeEntry(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
     track.noPosition = 0;
+    // trackTime belongs to the second just read: the next pass comes with
+    // the next second.
+    s.lastSecondShown = s.clock.second;
     setTrackInstant(s);
     computePosition(s, track.trackTime);
     track.shownSimulationDate.clear();

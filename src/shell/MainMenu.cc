@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "dialogs/ProgramHeader.h"
+#include "display/StatusPanel.h"
 #include "orbit/ElementDialog.h"
 #include "shell/MissionFlow.h"
 #include "timekeeping/EntryFields.h"
@@ -96,8 +97,7 @@ Next mainMenu(Context& ctx, bool fromReturn) {
             if (key == keys::Enter) return resumeFromMenu(ctx);
             continue;
         }
-        // F1 and F4 to F8 lead to screens that are not part of the program
-        // yet; like every other key they leave the menu as it is.
+        // Other scan codes (F7 has no line) leave the menu as it is.
         switch (keys::scanCode(key)) {
         case 60:  // F2
             s.mission.savedOrbitSource = s.mission.orbitSource;
@@ -105,6 +105,24 @@ Next mainMenu(Context& ctx, bool fromReturn) {
             return readElementsThenTrack(ctx);
         case 61:  // F3
             return Next::ReadPriorMission;
+        case 62:  // F4
+            s.mission.demoRunning = 0;
+            return Next::NewOrbitDialog;
+        case 63:  // F5
+            return Next::AdjustMissionDialog;
+        case 64:  // F6
+            if (s.mission.orbitSource == 0) {
+                drawMenu(ctx, s.menuResumeText);
+                continue;
+            }
+            // An element-set mission without a launch date gets one first.
+            if (s.mission.metLaunchDate == 0) return Next::AdjustMissionDialog;
+            s.options.showMetTimes = s.options.showMetTimes == 0 ? 1 : 0;
+            updateLaunchTexts(s);
+            drawMenu(ctx, s.menuResumeText);
+            continue;
+        case 66:  // F8
+            return Next::TimeDateMenu;
         case 67:  // F9
             return Next::DosShell;
         case 68:  // F10

@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "dialogs/MissionDialogs.h"
 #include "dialogs/OptionsMenu.h"
+#include "dialogs/TimeDateMenu.h"
 #include "dialogs/UtcOffsetDialog.h"
 #include "display/MapData.h"
 #include "files/SettingsFile.h"
@@ -44,10 +46,10 @@ Next runScreen(Context& ctx, Next screen) {
     case Next::Quit: return quitProgram(ctx);
     case Next::StartDemonstration:
     case Next::ReadElementsF2:
-    case Next::NewOrbitDialog:
-    case Next::AdjustMissionDialog:
-    case Next::TimeDateMenu:
         return Next::MainMenu;
+    case Next::NewOrbitDialog: return newOrbitDialog(ctx);
+    case Next::AdjustMissionDialog: return adjustMissionDialog(ctx);
+    case Next::TimeDateMenu: return timeDateMenu(ctx);
     case Next::OptionsMenu: return optionsMenu(ctx);
     case Next::EndProgram: break;
     }

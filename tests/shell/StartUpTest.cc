@@ -180,6 +180,37 @@ TEST(MainMenu, DosShellReturnsToTheMenu) {
     EXPECT_NE(dir.read("menu.txt").find("Select desired function:"), std::string::npos);
 }
 
+TEST(MainMenu, FunctionKeysReachTheirScreens) {
+    struct KeyCase {
+        std::string key;
+        std::string expected;  // a text of the screen the key opens
+    };
+    const std::vector<KeyCase> cases = {
+        {"F4", "Enter mission title:"},
+        {"F5", "No orbital data available! (Use F3 or F4 command)"},
+        {"F8", "ACTUAL SYSTEM DATE AND TIME SHOWN ABOVE"},
+        {"F10", "Set New Local Coordinates (Kelmarsh, CA)"},
+    };
+    for (const auto& c : cases) {
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithMission);
+        RunResult r = runZentrack(dir, headlessArgs("wait:20 " + c.key + " text:screen.txt"));
+        EXPECT_EQ(r.exitStatus, 3) << c.key << "\n" << r.output;
+        EXPECT_NE(dir.read("screen.txt").find(c.expected), std::string::npos) << c.key << "\n" << dir.read("screen.txt");
+    }
+}
+
+TEST(MainMenu, NewMissionIsSavedOnQuit) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 F4 \"STS-99 Test\" ENTER ENTER ENTER ENTER ENTER ENTER "
+                                                "text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_NE(dir.read("menu.txt").find("(STS-99 TEST)"), std::string::npos) << dir.read("menu.txt");
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-99 TEST\"") << settings;
+}
+
 TEST(Quit, KeepsTheSavedMissionWhenNoneIsCurrent) {
     WorkDir dir;
     dir.write("ZENTRACK.INI", settingsWithMission);
