@@ -8,6 +8,7 @@
 // so the keys typed after it stay with the front end for the main menu.
 #include "display/TrackingDisplay.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -60,16 +61,17 @@ std::string takeKey(Context& ctx) {
 }
 
 // Sleeps until the monotonic clock reaches target. Keys that arrive are
-// held for the key step; returns false as soon as ENTER arrives.
+// held for the key step; returns false at once while an ENTER is held, so
+// that nothing typed after it is taken from the keyboard.
 bool sleepHoldingKeys(Context& ctx, double target) {
     DosClock& clock = ctx.platform.clock;
+    std::deque<std::string>& held = ctx.state.track.heldKeys;
     for (;;) {
+        if (std::find(held.begin(), held.end(), keys::Enter) != held.end()) return false;
         clock.sleepUntil(target);
         if (clock.monotonicSeconds() >= target) return true;
         const std::string key = ctx.platform.keyboard.poll();
-        if (key.empty()) continue;
-        ctx.state.track.heldKeys.push_back(key);
-        if (key == keys::Enter) return false;
+        if (!key.empty()) held.push_back(key);
     }
 }
 

@@ -254,7 +254,12 @@ void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
     TEMP3 = 1.0 / (1.0 + BETAL);
     const double COSU = TEMP2 * (COSEPW - AXN + AYN * ESINE * TEMP3);
     const double SINU = TEMP2 * (SINEPW - AYN - AXN * ESINE * TEMP3);
-    const double U = arcTanSigned(SINU, COSU);
+    // U is the angle of the point (COSU, SINU); only its sine and cosine
+    // are used, and those are SINU and COSU scaled to unit length (the
+    // angle arcTanSigned(SINU, COSU) has exactly these).
+    const double norm = std::sqrt(SINU * SINU + COSU * COSU);
+    const double sinU = norm > 0.0 ? SINU / norm : 0.0;
+    const double cosU = norm > 0.0 ? COSU / norm : 1.0;
     const double SIN2U = 2.0 * SINU * COSU;
     const double COS2U = 2.0 * COSU * COSU - 1.0;
     TEMP = 1.0 / PL;
@@ -263,7 +268,7 @@ void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
 
     // 7. Short periodics.
     const double RK = R * (1.0 - 1.5 * TEMP2 * BETAL * s.X3THM1) + 0.5 * TEMP1 * s.X1MTH2 * COS2U;
-    const double UK = U - 0.25 * TEMP2 * s.X7THM1 * SIN2U;
+    const double dU = -0.25 * TEMP2 * s.X7THM1 * SIN2U;  // UK = U + dU
     const double XNODEK = XNODE + 1.5 * TEMP2 * s.COSIO * SIN2U;
     const double dINC = 1.5 * TEMP2 * s.COSIO * s.SINIO * COS2U;
     const double XINCK = XINCL + dINC;
@@ -271,8 +276,14 @@ void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
     const double RFDOTK = RFDOT + XN * TEMP1 * (s.X1MTH2 * COS2U + 1.5 * s.X3THM1);
 
     // 8. Orientation vectors.
-    const double SINUK = std::sin(UK);
-    const double COSUK = std::cos(UK);
+    double SINUK, COSUK;
+    if (std::fabs(dU) < SmallAngle) {
+        addSmallAngle(sinU, cosU, dU, SINUK, COSUK);
+    } else {
+        const double UK = arcTanSigned(SINU, COSU) + dU;
+        SINUK = std::sin(UK);
+        COSUK = std::cos(UK);
+    }
     double SINIK, COSIK;
     sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
     const double SINNOK = std::sin(XNODEK);

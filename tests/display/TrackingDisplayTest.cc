@@ -378,7 +378,7 @@ TEST(TrackingDisplay, CatchUpInMinuteThenTenSecondSteps) {
     };
     h.endAfter(200);
     h.run();
-    EXPECT_EQ(steps, (std::vector<double>{60, 60}));
+    EXPECT_EQ(steps, (std::vector<double>{60, 60, 10, 10, 10, 10}));
     expectGolden(dump, "track_catchup.txt");
     EXPECT_EQ(h.state.track.catchingUp, 0);
     EXPECT_EQ(h.state.track.trackTime, elapsedSinceLaunch(h.state));
@@ -485,9 +485,87 @@ TEST(TrackingDisplay, PauseLineLogMarkerAndNodeBoxGolden) {
     expectGolden(pausing, "track_pause.txt");
     expectGolden(after, "track_after_pause.txt");
     EXPECT_EQ(h.state.options.nodeData, 1);
-    EXPECT_NE(h.printer.output.find("Descend Node: ") == std::string::npos &&
-                  h.printer.output.find("Dscend Node: ") == std::string::npos,
-              true);
+    EXPECT_NE(h.printer.output.find("  Dscend Node:     0   -1.47\xF8   0/00:26:37 \r\n"), std::string::npos)
+        << h.printer.output;
+}
+
+// Logging at x60 for a day and a half: the first page breaks after 45
+// node lines, the second after 53 more; each page begins with its header.
+TEST(TrackingDisplay, PrinterLogPagesWhileTracking) {
+    Harness h;
+    h.simpleMission("STS-31 Hubble", 12 * 3600 - 600);
+    h.at(2, "L");
+    h.at(3, "F");
+    h.at(4, "F");
+    h.endAfter(5 + (45 + 53 + 2) * 46.0);
+    h.run();
+    const std::string& out = h.printer.output;
+    const std::size_t firstFeed = out.find('\f');
+    ASSERT_NE(firstFeed, std::string::npos);
+    const std::size_t secondFeed = out.find('\f', firstFeed + 1);
+    ASSERT_NE(secondFeed, std::string::npos);
+    auto nodeLines = [&](std::size_t from, std::size_t to) {
+        int n = 0;
+        for (std::size_t at = out.find(" Node: ", from); at < to; at = out.find(" Node: ", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(nodeLines(0, firstFeed), 45);
+    EXPECT_EQ(nodeLines(firstFeed, secondFeed), 53);
+    EXPECT_EQ(out.compare(firstFeed + 1, 11, "    ZENTRAC"), 0);
+    EXPECT_NE(out.find("Page  2 "), std::string::npos);
+}
+
+// What the set-up draws on the map, per display: the relay boundaries and
+// the site's cross only on EGA and VGA, the relay markers, the stations
+// and the site circle everywhere they are kept on.
+TEST(TrackingDisplay, MapDrawingsPerDisplay) {
+    struct Case {
+        const char* name;
+        AdapterKind adapter;
+        bool arcsAndCross;
+    };
+    const Case cases[] = {
+        {"VGA", AdapterKind::Vga, true}, {"EGA", AdapterKind::Ega, true}, {"Hercules", AdapterKind::Hercules, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(c.adapter);
+        h.simpleMission("STS-31 Hubble", 12 * 3600 - 600);
+        h.state.options.trackingStations = 1;
+        std::vector<std::uint8_t> shown;
+        const DisplayConfig& d = h.state.display;
+        auto pixel = [&](int x, int y) { return static_cast<int>(shown[static_cast<std::size_t>(y * h.display.width() + x)]); };
+        onRealTimePoll(h, [&] {
+            if (!shown.empty()) return;
+            for (int y = 0; y < h.display.height(); ++y)
+                for (int x = 0; x < h.display.width(); ++x) shown.push_back(static_cast<std::uint8_t>(h.display.readPixel(x, y)));
+        });
+        h.endAfter(2);
+        h.run();
+        ASSERT_FALSE(shown.empty());
+        const ColourTable& col = h.state.colours;
+        auto expectColour = [&](int x, int y, int colour, bool drawn) {
+            const int want = drawn ? (c.adapter == AdapterKind::Hercules ? 1 : colour) : 0;
+            EXPECT_EQ(pixel(x, y), want) << x << "," << y;
+        };
+        // Boundary arcs run through the columns of longitudes 89 and 57,
+        // a little off the equator (the marker and the equator line sit on it).
+        expectColour(mapColumnForLongitude(d, 89), d.mapBaseY - 20, col.Red, c.arcsAndCross);
+        expectColour(mapColumnForLongitude(d, 57), d.mapBaseY + 20, col.Red, c.arcsAndCross);
+        // The relay marker at -41 and its ring.
+        const int marker = mapColumnForLongitude(d, -41);
+        expectColour(marker, d.mapBaseY, col.Yellow, true);
+        // The station at Bermuda (-64, 32) and its circle of 17 degrees.
+        const int bx = mapColumnForLongitude(d, -64), by = mapRowForLatitude(d, 32);
+        expectColour(bx, by, col.Yellow, true);
+        expectColour(bx, mapRowForLatitude(d, 32 + 17), col.Brown, true);
+        // The site: the cross 4 pixels above it, the circle of the
+        // visibility radius above that.
+        const int sx = mapColumnForLongitude(d, h.state.site.siteLongitudeDeg);
+        const int sy = mapRowForLatitude(d, h.state.site.siteLatitudeDeg);
+        expectColour(sx, sy - 4, col.LightMagenta, c.arcsAndCross);
+        const int radius = static_cast<int>(std::lround(h.state.visibility.visibilityRadiusDeg * 640 / 360));
+        EXPECT_NE(pixel(sx, sy - radius) + pixel(sx, sy - radius - 1) + pixel(sx, sy - radius + 1), 0);
+    }
 }
 
 // Node times move with the elapsed-time origin when "T" switches between
@@ -577,6 +655,7 @@ TEST(TrackingDisplay, KeysTypedWhileWaitingAreKeptInOrder) {
     h.at(2.7, "F");
     h.at(5.2, keys::Enter);
     h.at(5.3, "X");  // for the main menu
+    h.endAfter(10);
     EXPECT_EQ(h.run(), Next::LeaveTracking);
     EXPECT_EQ(h.state.track.speedFactor, 10);
     EXPECT_LT(h.elapsed(), 5.3);
