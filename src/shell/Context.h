@@ -27,7 +27,6 @@ enum class Next {
     ResumeTracking,      // the tracking display's resume entry
     LeaveTracking,       // the user left the tracking display
     StartDemonstration,
-    ReadElementsF2,
     ReadPriorMission,
     NewOrbitDialog,
     AdjustMissionDialog,

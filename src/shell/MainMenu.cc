@@ -99,6 +99,8 @@ Next mainMenu(Context& ctx, bool fromReturn) {
         }
         // Other scan codes (F7 has no line) leave the menu as it is.
         switch (keys::scanCode(key)) {
+        case 59:  // F1
+            return Next::StartDemonstration;
         case 60:  // F2
             s.mission.savedOrbitSource = s.mission.orbitSource;
             s.mission.orbitSource = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "orbit/ElementDialog.h"
 #include "report/NodeReport.h"
@@ -107,12 +108,7 @@ Next resumeFromMenu(Context& ctx) {
     return enterTracking(ctx);
 }
 
-Next enterTracking(Context& ctx) {
-    // The tracking display is entered here; until it is part of the
-    // program the mission is kept and the menu comes back.
-    ctx.platform.screen.setMode(GraphicsMode::Text80);
-    return Next::ReturnToMenu;
-}
+Next enterTracking(Context& ctx) { return resumeTracking(ctx); }
 
 Next leaveTracking(Context& ctx) {
     ProgramState& s = ctx.state;

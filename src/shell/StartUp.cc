@@ -7,6 +7,7 @@
 #include "dialogs/TimeDateMenu.h"
 #include "dialogs/UtcOffsetDialog.h"
 #include "display/MapData.h"
+#include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "shell/DisplayDetection.h"
 #include "shell/FatalScreens.h"
@@ -44,9 +45,7 @@ Next runScreen(Context& ctx, Next screen) {
     case Next::LoadMap: return loadMap(ctx);
     case Next::DosShell: return dosShell(ctx);
     case Next::Quit: return quitProgram(ctx);
-    case Next::StartDemonstration:
-    case Next::ReadElementsF2:
-        return Next::MainMenu;
+    case Next::StartDemonstration: return startDemonstration(ctx);
     case Next::NewOrbitDialog: return newOrbitDialog(ctx);
     case Next::AdjustMissionDialog: return adjustMissionDialog(ctx);
     case Next::TimeDateMenu: return timeDateMenu(ctx);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
 
 // A graphics screen of one display kind with the colour table and the map
 // geometry of that kind, and no keys.
-struct Screen {
+struct Canvas {
     VirtualDisplay display;
     NoKeys keys;
     FakeClock clock;
@@ -33,7 +34,7 @@ struct Screen {
     ProgramState state;
     Context ctx{state, platform};
 
-    Screen(AdapterKind adapter, Int16 kind, GraphicsMode mode, Int16 colourOn, Int16 rowFirst = 0,
+    Canvas(AdapterKind adapter, Int16 kind, GraphicsMode mode, Int16 colourOn, Int16 rowFirst = 0,
            Int16 rowLast = 14)
         : display(adapter) {
         DisplayConfig& d = state.display;
@@ -53,7 +54,7 @@ struct Screen {
         state.simpleOrbit.sqrtGravityM = std::sqrt(3.986012e14);
         state.simpleOrbit.sqrtGravityKm = std::sqrt(398601.2);
     }
-    static Screen vga() { return Screen(AdapterKind::Vga, Vga640x480, GraphicsMode::G640x480x16, 1); }
+    static Canvas vga() { return Canvas(AdapterKind::Vga, Vga640x480, GraphicsMode::G640x480x16, 1); }
 
     // '#' where the pixel is set, '.' where it is 0.
     std::string picture(int x0, int y0, int width, int height) const {
@@ -150,7 +151,7 @@ TEST(GroundTrack, SymbolShapesPerDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (Int16 shuttle : {Int16(1), Int16(0)}) {
-            Screen s(c.adapter, c.kind, c.mode, 1, c.rowFirst, c.rowLast);
+            Canvas s(c.adapter, c.kind, c.mode, 1, c.rowFirst, c.rowLast);
             TrackState& t = s.state.track;
             t.shuttleShape = shuttle;
             t.symbolColumn = 100;
@@ -168,7 +169,7 @@ TEST(GroundTrack, SymbolShapesPerDisplay) {
 // The symbol puts back what it covered, and erasing before it was ever
 // shown changes nothing.
 TEST(GroundTrack, EraseSymbolRestoresTheBackground) {
-    Screen s = Screen::vga();
+    Canvas s = Canvas::vga();
     for (int x = 80; x < 120; ++x)
         for (int y = 40; y < 60; ++y) s.display.setPixel(x, y, (x * 7 + y) % 16);
     const std::vector<int> before = s.row(50);
@@ -209,7 +210,7 @@ TEST(GroundTrack, TrackColoursPerDisplay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Screen s(c.adapter, c.kind, c.mode, c.kind == Vga640x480 || c.kind == Ega640x350 ? 1 : 0);
+        Canvas s(c.adapter, c.kind, c.mode, c.kind == Vga640x480 || c.kind == Ega640x350 ? 1 : 0);
         s.simpleMission("SATELLITE", 5426.919921875, 28.46);
         TrackState& t = s.state.track;
         t.trackTime = 3601;
@@ -238,7 +239,7 @@ TEST(GroundTrack, TrackColoursPerDisplay) {
 // that no point covers shows the map again exactly, and every covered one
 // shows track colour.
 TEST(GroundTrack, VanishedPointsLeaveTheMapAsItWas) {
-    Screen s = Screen::vga();
+    Canvas s = Canvas::vga();
     s.simpleMission("SATELLITE", 1e9, 0);
     const int equator = s.state.display.mapBaseY;
     // A map row of dots and a line, as the map and its frame leave it.
@@ -281,14 +282,14 @@ TEST(GroundTrack, VanishedPointsLeaveTheMapAsItWas) {
 TEST(GroundTrack, FootprintOnlyOnBackgroundAndErasedExactly) {
     for (Int16 colourOn : {Int16(1), Int16(0)}) {
         SCOPED_TRACE(colourOn);
-        Screen s(AdapterKind::Vga, Vga640x480, GraphicsMode::G640x480x16, colourOn);
+        Canvas s(AdapterKind::Vga, Vga640x480, GraphicsMode::G640x480x16, colourOn);
         s.state.mission.title = "STS-31";
         const ColourTable& c = s.state.colours;
         for (int k = 0; k < 360; ++k) {
             s.state.visibility.footprintOffsetX[static_cast<std::size_t>(k)] =
-                static_cast<Int16>(std::lround(std::cos(k * M_PI / 180) * 30 + 640) % 640);
+                static_cast<Int16>(std::lround(std::cos(k * std::numbers::pi / 180) * 30 + 640) % 640);
             s.state.visibility.footprintOffsetY[static_cast<std::size_t>(k)] =
-                static_cast<Int16>(std::lround(std::sin(k * M_PI / 180) * 30));
+                static_cast<Int16>(std::lround(std::sin(k * std::numbers::pi / 180) * 30));
         }
         s.display.drawLine(0, 100, 639, 100, c.LightBlue);
         const std::vector<int> line = s.row(100), below = s.row(130);
@@ -334,7 +335,7 @@ TEST(GroundTrack, NodesOnlyBetweenCloseForwardSteps) {
     const double steps[] = {1, 60, 119, 600, -30};
     for (double step : steps) {
         SCOPED_TRACE(step);
-        Screen s = Screen::vga();
+        Canvas s = Canvas::vga();
         s.simpleMission("SATELLITE", 5426.919921875, 28.46);
         s.state.track.noPosition = 0;
         s.state.options.nodeData = 1;

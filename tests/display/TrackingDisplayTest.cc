@@ -497,9 +497,14 @@ TEST(TrackingDisplay, PrinterLogPagesWhileTracking) {
     h.at(2, "L");
     h.at(3, "F");
     h.at(4, "F");
-    h.endAfter(5 + (45 + 53 + 2) * 46.0);
+    const double end = 5 + (45 + 53 + 2) * 46.0;
+    h.at(end - 1, "L");  // logging off: the started page is fed out
+    h.endAfter(end);
     h.run();
     const std::string& out = h.printer.output;
+    EXPECT_EQ(out.back(), '\f');
+    EXPECT_EQ(h.state.options.printerLog, -1);
+    EXPECT_EQ(h.state.log.logLineCount, 0);
     const std::size_t firstFeed = out.find('\f');
     ASSERT_NE(firstFeed, std::string::npos);
     const std::size_t secondFeed = out.find('\f', firstFeed + 1);
@@ -515,17 +520,46 @@ TEST(TrackingDisplay, PrinterLogPagesWhileTracking) {
     EXPECT_NE(out.find("Page  2 "), std::string::npos);
 }
 
-// What the set-up draws on the map, per display: the relay boundaries and
-// the site's cross only on EGA and VGA, the relay markers, the stations
-// and the site circle everywhere they are kept on.
+// A printer that fails switches logging off with a bell; tracking goes on.
+TEST(TrackingDisplay, FailingPrinterStopsOnlyTheLog) {
+    Harness h;
+    h.simpleMission("STS-31 Hubble", 12 * 3600 - 600);
+    h.printer.fail = true;
+    h.at(2, "L");
+    h.at(3, "F");
+    h.at(4, "F");
+    h.endAfter(100);
+    EXPECT_EQ(h.run(), Next::EndProgram);
+    EXPECT_EQ(h.state.options.printerLog, -1);
+    EXPECT_GE(h.display.bellCount(), 1);
+    EXPECT_GT(h.state.track.trackTime, 600 + 90 * 60);
+}
+
+// ENTER while the track is drawn leaves at once.
+TEST(TrackingDisplay, EnterWhileTheTrackIsDrawnLeaves) {
+    for (double sinceLaunch : {-100.0, 9000.0}) {
+        Harness h;
+        h.simpleMission("STS-31 Hubble", 12 * 3600 - sinceLaunch);
+        h.at(0, keys::Enter);
+        EXPECT_EQ(h.run(), Next::LeaveTracking) << sinceLaunch;
+        EXPECT_EQ(h.occupiedSlots(), 0);
+        EXPECT_EQ(h.state.track.noPosition, 1);
+    }
+}
+
+// What the set-up draws on the map, per display: the relay boundaries
+// everywhere but on kind 1, the site's cross only on EGA and VGA, the relay
+// markers and stations not on kind 1, the site circle everywhere.
 TEST(TrackingDisplay, MapDrawingsPerDisplay) {
     struct Case {
         const char* name;
         AdapterKind adapter;
-        bool arcsAndCross;
+        bool arcs, cross, markers;
     };
-    const Case cases[] = {
-        {"VGA", AdapterKind::Vga, true}, {"EGA", AdapterKind::Ega, true}, {"Hercules", AdapterKind::Hercules, false}};
+    const Case cases[] = {{"VGA", AdapterKind::Vga, true, true, true},
+                          {"EGA", AdapterKind::Ega, true, true, true},
+                          {"Hercules", AdapterKind::Hercules, true, false, true},
+                          {"CGA", AdapterKind::Cga, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h(c.adapter);
@@ -544,27 +578,35 @@ TEST(TrackingDisplay, MapDrawingsPerDisplay) {
         ASSERT_FALSE(shown.empty());
         const ColourTable& col = h.state.colours;
         auto expectColour = [&](int x, int y, int colour, bool drawn) {
-            const int want = drawn ? (c.adapter == AdapterKind::Hercules ? 1 : colour) : 0;
+            const bool twoColour = c.adapter == AdapterKind::Hercules || c.adapter == AdapterKind::Cga;
+            const int want = drawn ? (twoColour ? 1 : colour) : 0;
             EXPECT_EQ(pixel(x, y), want) << x << "," << y;
         };
         // Boundary arcs run through the columns of longitudes 89 and 57,
         // a little off the equator (the marker and the equator line sit on it).
-        expectColour(mapColumnForLongitude(d, 89), d.mapBaseY - 20, col.Red, c.arcsAndCross);
-        expectColour(mapColumnForLongitude(d, 57), d.mapBaseY + 20, col.Red, c.arcsAndCross);
+        expectColour(mapColumnForLongitude(d, 89), d.mapBaseY - 20, col.Red, c.arcs);
+        expectColour(mapColumnForLongitude(d, 57), d.mapBaseY + 20, col.Red, c.arcs);
         // The relay marker at -41 and its ring.
         const int marker = mapColumnForLongitude(d, -41);
-        expectColour(marker, d.mapBaseY, col.Yellow, true);
+        const int ringTop = d.mapBaseY - static_cast<int>(std::lround(3 * std::min(1.0, h.display.defaultAspect())));
+        expectColour(marker, ringTop, col.Yellow, c.markers);
         // The station at Bermuda (-64, 32) and its circle of 17 degrees.
         const int bx = mapColumnForLongitude(d, -64), by = mapRowForLatitude(d, 32);
-        expectColour(bx, by, col.Yellow, true);
-        expectColour(bx, mapRowForLatitude(d, 32 + 17), col.Brown, true);
+        expectColour(bx, by, col.Yellow, c.markers);
+        expectColour(bx, mapRowForLatitude(d, 32 + 17), col.Brown, c.markers);
         // The site: the cross 4 pixels above it, the circle of the
         // visibility radius above that.
         const int sx = mapColumnForLongitude(d, h.state.site.siteLongitudeDeg);
         const int sy = mapRowForLatitude(d, h.state.site.siteLatitudeDeg);
-        expectColour(sx, sy - 4, col.LightMagenta, c.arcsAndCross);
+        expectColour(sx, sy - 4, col.LightMagenta, c.cross);
         const int radius = static_cast<int>(std::lround(h.state.visibility.visibilityRadiusDeg * 640 / 360));
-        EXPECT_NE(pixel(sx, sy - radius) + pixel(sx, sy - radius - 1) + pixel(sx, sy - radius + 1), 0);
+        // The circle's aspect is above 1 but on the CGA display: there
+        // its horizontal radius is the full one.
+        if (d.circleAspect * 1.4f > 1) {
+            EXPECT_NE(pixel(sx, sy - radius) + pixel(sx, sy - radius - 1) + pixel(sx, sy - radius + 1), 0);
+        } else {
+            EXPECT_NE(pixel(sx + radius, sy) + pixel(sx + radius - 1, sy) + pixel(sx + radius + 1, sy), 0);
+        }
     }
 }
 

@@ -37,13 +37,17 @@ TEST(ElementReadFlow, ShippedFileAndDamagedFile) {
     const RunResult r = runZentrack(
         dir, headlessArgs("wait:20 F2 \"iss\" ENTER \"zarya\" ENTER text:elements.txt SPACE text:notfound.txt SPACE "
                           "wait:1 F2 \"damaged\" ENTER \"iss\" ENTER text:damaged.txt SPACE "
-                          "wait:1 F2 \"iss\" ENTER \"iss\" ENTER ENTER wait:1 text:menu.txt ESC",
+                          "wait:1 F2 \"iss\" ENTER \"iss\" ENTER ENTER wait:5 text:track.txt ENTER wait:1 "
+                          "text:menu.txt ESC",
                           "2020-01-01T12:00:00"));
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     expectGolden(dir.read("elements.txt"), "flow_iss_elements.txt");
     expectGolden(dir.read("notfound.txt"), "flow_rejected_not_found.txt");
     expectGolden(dir.read("damaged.txt"), "flow_damaged_file.txt");
-    // The last read was accepted; the menu offers its mission.
+    // The last read was accepted and tracked; back in the menu, the menu
+    // offers its mission.
+    const std::string track = dir.read("track.txt");
+    EXPECT_NE(track.find(" Satellite:    ISS (ZARYA)"), std::string::npos) << track;
     const std::string menu = dir.read("menu.txt");
     EXPECT_NE(menu.find("(ISS (ZARYA) [ISS])"), std::string::npos) << menu;
 }

@@ -211,6 +211,53 @@ TEST(MainMenu, NewMissionIsSavedOnQuit) {
     EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-99 TEST\"") << settings;
 }
 
+TEST(Tracking, DemonstrationAndBackKeepsTheSavedMission) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 F1 wait:60 text:track.txt ENTER text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string track = dir.read("track.txt");
+    EXPECT_NE(track.find("STS-29 Discovery (DEMO)"), std::string::npos) << track;
+    EXPECT_NE(track.find("mode 640x480x16"), std::string::npos);
+    EXPECT_NE(dir.read("menu.txt").find("(STS-29 Discovery (DEMO))"), std::string::npos) << dir.read("menu.txt");
+    // Quitting with the demonstration current keeps the user's mission.
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-31  Hubble\"") << settings;
+    EXPECT_NE(settings.find("\r\n5426.92,28.45\r\n2448005.5,45000\r\n"), std::string::npos) << settings;
+}
+
+TEST(Tracking, ResumeTheSavedMissionWithR) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    auto args = headlessArgs("wait:20 text:track.txt ENTER text:menu.txt ESC");
+    args.push_back("/R");
+    RunResult r = runZentrack(dir, args);
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string track = dir.read("track.txt");
+    EXPECT_NE(track.find("STS-31  Hubble"), std::string::npos) << track;
+    EXPECT_NE(track.find("mode 640x480x16"), std::string::npos);
+    EXPECT_NE(dir.read("menu.txt").find("Select desired function:"), std::string::npos);
+}
+
+TEST(Tracking, AnOutdatedElementSetShowsTheNoticeAndLosesNothing) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    dir.copyFrom(std::filesystem::path(ZENTRACK_SOURCE_DATA_DIR) / "SGP4TEST.TXT", "SGP4TEST.TXT");
+    // A rocket body whose elements of 4 April 2006 decay about eight hours
+    // later, tracked a day after its epoch.
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 F2 \"SGP4TEST\" ENTER \"SL-6\" ENTER ENTER wait:5 "
+                                                "text:notice.txt SPACE text:menu.txt ESC",
+                                                "2006-04-05T12:00:00"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string notice = dir.read("notice.txt");
+    EXPECT_NE(notice.find("The orbit can not be computed for this time."), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Elements of 04/04/2006 (1 days old)"), std::string::npos) << notice;
+    // The mission stays current, so the time menu can go back to its epoch.
+    EXPECT_NE(dir.read("menu.txt").find("(SL-6 R/B(2) [SGP4TEST])"), std::string::npos) << dir.read("menu.txt");
+    std::string settings = dir.read("ZENTRACK.INI");
+    EXPECT_NE(settings.find("\"SGP4TEST.TXT\",\"SL-6 R/B(2)\""), std::string::npos) << settings;
+}
+
 TEST(Quit, KeepsTheSavedMissionWhenNoneIsCurrent) {
     WorkDir dir;
     dir.write("ZENTRACK.INI", settingsWithMission);
