@@ -70,9 +70,13 @@ Next returnToMenu(Context& ctx) {
 }
 
 Next readElementsThenTrack(Context& ctx) {
-    if (readElementSet(ctx) == ElementReadResult::elementsRead) return enterTracking(ctx);
     Mission& m = ctx.state.mission;
-    m.orbitSource = m.savedOrbitSource;
+    const Int16 sourceBefore = m.orbitSource;
+    if (readElementSet(ctx) == ElementReadResult::elementsRead) return enterTracking(ctx);
+    // A saved element-set mission whose file could not be read again stays
+    // one (orbitSource 2), so that its title is never tracked with the
+    // simple model; a cancelled F2 gives back the source it replaced.
+    m.orbitSource = sourceBefore == 2 ? Int16{2} : m.savedOrbitSource;
     m.elementsReadThisRun = 0;
     return Next::ReturnToMenu;
 }

@@ -258,6 +258,22 @@ TEST(Tracking, AnOutdatedElementSetShowsTheNoticeAndLosesNothing) {
     EXPECT_NE(settings.find("\"SGP4TEST.TXT\",\"SL-6 R/B(2)\""), std::string::npos) << settings;
 }
 
+TEST(Tracking, ASavedElementMissionWhoseFileIsGoneIsNeverTrackedAsASimpleOrbit) {
+    WorkDir dir;
+    std::string settings = settingsWithElementMission;
+    settings.replace(0, 2, "\"ISS (ZARYA)          [GONE]\"");
+    dir.write("ZENTRACK.INI", settings);
+    // The menu reads the set first (file gone: notice), then ENTER tries
+    // again: the notice once more, and the menu still has the F6 line.
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 SPACE wait:1 ENTER text:notice.txt SPACE wait:1 SPACE "
+                                                "wait:1 text:menu.txt ESC"));
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_NE(dir.read("notice.txt").find(" File GONE.TXT not found!"), std::string::npos) << dir.read("notice.txt");
+    std::string menu = dir.read("menu.txt");
+    EXPECT_NE(menu.find("Display 2-Line Epoch Times"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("mode TEXT80"), std::string::npos) << menu;
+}
+
 TEST(Quit, KeepsTheSavedMissionWhenNoneIsCurrent) {
     WorkDir dir;
     dir.write("ZENTRACK.INI", settingsWithMission);
