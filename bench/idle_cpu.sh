@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures what the window front end costs while it waits in the main menu
-# (CPU share of one core over a stretch of real time, on a virtual X server)
-# and how long the program takes from its start to the main menu (headless,
-# median of several runs).
+# and while it tracks the demonstration at x1 (CPU share of one core over a
+# stretch of real time, on a virtual X server), and how long the program
+# takes from its start to the main menu (headless, median of several runs).
+# Needs Xvfb and xdotool.
 #   bench/idle_cpu.sh [path/to/zentrack] [seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,6 +40,15 @@ app=$!
 sleep 5   # map loading and first drawing
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks); sleep "$seconds"; t1=$(ticks)
-awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "CPU: %d ticks in %ds = %.3f%% of one core\n", d, s, 100 * d / (hz * s) }'
+measure() {
+    local t0 t1
+    t0=$(ticks); sleep "$seconds"; t1=$(ticks)
+    awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
+        'BEGIN { printf "CPU: %d ticks in %ds = %.3f%% of one core\n", d, s, 100 * d / (hz * s) }'
+}
+measure
+
+echo "== window front end tracking the demonstration at x1 for ${seconds}s (Xvfb)"
+DISPLAY=$display xdotool key F1
+sleep 40  # the countdown to the demonstration's launch
+measure

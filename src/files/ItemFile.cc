@@ -14,6 +14,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool endsItem(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
+// The largest number of 15 significant digits that a double holds.
+constexpr const char* LargestWritten = "1.79769313486231D+308";
+
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -149,7 +152,16 @@ void ItemWriter::number(double value) {
     separate();
     // A value that is not finite has no written form that reads back; 0
     // keeps the rest of the file readable.
-    out_ += formatGeneralBare(std::isfinite(value) ? value : 0.0);
+    std::string text = formatGeneralBare(std::isfinite(value) ? value : 0.0);
+    // The 15-digit form of the largest doubles (1.79769313486232D+308) lies
+    // beyond the double range and would stop the reading of the file there;
+    // they are written as the largest 15-digit value that reads back.
+    double readBack = 0.0;
+    if (!parseItemNumber(text, readBack)) {
+        if (std::fabs(value) < 1.0) text = "0";
+        else text = std::string(value < 0 ? "-" : "") + LargestWritten;
+    }
+    out_ += text;
 }
 
 void ItemWriter::text(const std::string& value) {

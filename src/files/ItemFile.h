@@ -60,6 +60,9 @@ bool parseItemNumber(std::string_view item, double& out);
 // double quotes, items separated by commas, lines ended by CR LF.
 class ItemWriter {
 public:
+    // Every number written reads back: a value that is not finite is written
+    // as 0, the largest doubles, whose 15-digit form lies beyond the double
+    // range, as 1.79769313486231D+308 with their sign.
     void number(double value);
     // A double quote inside the text would end the item early when read
     // back; it is written as an apostrophe instead.

@@ -38,10 +38,18 @@ bool readOptionsLine(ItemReader& in, ProgramState& s) {
     return in.readInt16(s.savedMission.nodeDataRead) && in.readInt16(s.savedMission.trackingStationsRead);
 }
 
-// Line 7: UTC offset, daylight flag, slow computer.
+// Line 7: UTC offset, daylight flag, slow computer, taken only as a whole:
+// a line that fails part-way must leave the offset unread (-99), so that
+// the UTC offset dialog follows and converts the launch, which such a file
+// keeps in local time.
 bool readClockLine(ItemReader& in, ProgramState& s) {
-    return in.readNumber(s.savedMission.utcOffsetRead) && in.readInt16(s.savedMission.daylightFlagRead) &&
-           in.readInt16(s.options.slowComputer);
+    double utcOffset = 0.0;
+    Int16 daylightFlag = 0, slowComputer = 0;
+    if (!(in.readNumber(utcOffset) && in.readInt16(daylightFlag) && in.readInt16(slowComputer))) return false;
+    s.savedMission.utcOffsetRead = utcOffset;
+    s.savedMission.daylightFlagRead = daylightFlag;
+    s.options.slowComputer = slowComputer;
+    return true;
 }
 
 // Line 8: orbit source, element file, satellite. An element set named by

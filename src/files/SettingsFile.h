@@ -23,7 +23,8 @@ void readSettingsFile(Context& ctx);
 // - in line 7 the saved launch is taken as local time (savedLaunchIsLocal);
 // - in lines 6, 8, 9 and 10 nothing more happens.
 // The site of line 9 is taken only as a whole, so a name never goes with
-// another place's coordinates. The empty time suffix and the period factor
+// another place's coordinates; so is line 7, so a line 7 that fails
+// part-way leaves no UTC offset read. The empty time suffix and the period factor
 // of old simple-model files apply only when all ten lines were read.
 // Takes any bytes (binary, huge, no line ends) in linear time.
 void readSettingsText(ProgramState& state, std::string_view text);

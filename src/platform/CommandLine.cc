@@ -1,5 +1,8 @@
 #include "platform/CommandLine.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -37,11 +40,18 @@ void applyOption(CommandLineOptions& options, const std::string& arg, bool& keys
     };
 
     if (name == "--display") {
-        needValue("--display=window|headless");
+        needValue("--display=window|terminal|headless");
         if (value == "window") options.display = DisplayChoice::Window;
         else if (value == "headless") options.display = DisplayChoice::Headless;
-        else if (value == "terminal") throw UsageError{"the terminal display is not available yet; use --display=window or --display=headless"};
-        else throw UsageError{"unknown display \"" + value + "\" (use --display=window or --display=headless)"};
+        else if (value == "terminal") options.display = DisplayChoice::Terminal;
+        else throw UsageError{"unknown display \"" + value + "\" (use --display=window, terminal or headless)"};
+        options.displayGiven = true;
+    } else if (name == "--terminal-graphics") {
+        needValue("--terminal-graphics=halfblocks|sixel|auto");
+        if (value == "halfblocks") options.terminalGraphics = TerminalGraphics::HalfBlocks;
+        else if (value == "sixel") options.terminalGraphics = TerminalGraphics::Sixel;
+        else if (value == "auto") options.terminalGraphics = TerminalGraphics::Auto;
+        else throw UsageError{"unknown terminal graphics \"" + value + "\" (use halfblocks, sixel or auto)"};
     } else if (name == "--keys" || name == "--keys-file") {
         needValue(name == "--keys" ? "--keys=SCRIPT" : "--keys-file=FILE");
         bool& seen = name == "--keys" ? keysSeen : keysFileSeen;
@@ -70,6 +80,13 @@ void applyOption(CommandLineOptions& options, const std::string& arg, bool& keys
     } else if (name == "--data-dir") {
         needValue("--data-dir=DIR");
         options.dataDir = value;
+    } else if (name == "--work-dir") {
+        needValue("--work-dir=DIR");
+        if (value.empty()) throw UsageError{"option --work-dir needs a folder"};
+        options.workDir = value;
+    } else if (name == "--user-dir") {
+        noValue();
+        options.userDir = true;
     } else if (name == "--help") {
         noValue();
         options.help = true;
@@ -99,6 +116,7 @@ CommandLineOptions parseCommandLine(int argc, char** argv) {
         }
         if (options.keysGiven && options.display != DisplayChoice::Headless)
             throw UsageError{"a key script needs --display=headless"};
+        if (options.workDir && options.userDir) throw UsageError{"give either --work-dir or --user-dir, not both"};
     } catch (const UsageError& e) {
         options.error = e.message;
     }
@@ -108,6 +126,24 @@ CommandLineOptions parseCommandLine(int argc, char** argv) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     options.commandText = text;
     return options;
+}
+
+std::optional<DisplayChoice> defaultDisplayChoice(const DisplayEnvironment& env) {
+    if (env.graphicalDisplay && env.windowBuilt) return DisplayChoice::Window;
+    if (env.terminal) return DisplayChoice::Terminal;
+    return std::nullopt;
+}
+
+DisplayEnvironment hostDisplayEnvironment(bool windowBuilt) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    DisplayEnvironment env;
+    env.graphicalDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
+    env.terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+    env.windowBuilt = windowBuilt;
+    return env;
 }
 
 std::string versionText() { return std::string("ZENTRACK ") + ZENTRACK_VERSION_TEXT; }
@@ -125,13 +161,23 @@ std::string helpText() {
            "  /R     resume the last mission at once\n"
            "\n"
            "Options:\n"
-           "  --display=window|headless   the front end (default: window)\n"
+           "  --display=window|terminal|headless\n"
+           "                              the front end (default: window with a graphical\n"
+           "                              display, else terminal)\n"
+           "  --terminal-graphics=halfblocks|sixel|auto\n"
+           "                              how the terminal shows the map (default: auto,\n"
+           "                              sixel where the terminal has it)\n"
            "  --adapter=vga|ega|ega200|hercules|cga|none\n"
            "                              graphics modes the display accepts (default: vga)\n"
            "  --printer=PATH              printer output, appended to (default: ZENTRACK.PRN)\n"
            "  --printer='|COMMAND'        printer output piped to a command\n"
            "  --data-dir=DIR              folder of ZENTRACK.MAP and ZENTRACK.CTY when the\n"
-           "                              working folder has none; --data-dir= turns it off\n"
+           "                              working folder has none, instead of the XDG data\n"
+           "                              folders; --data-dir= looks nowhere else\n"
+           "  --work-dir=DIR              run in DIR instead of the current folder\n"
+           "  --user-dir                  run in $XDG_CONFIG_HOME/zentrack (~/.config/zentrack);\n"
+           "                              either creates the folder when missing and copies\n"
+           "                              the sample *.TXT files and ZENTRACK.CTY into it\n"
            "  --clock=YYYY-MM-DDTHH:MM:SS start the DOS clock at this local time\n"
            "  --keys=SCRIPT               the headless key script\n"
            "  --keys-file=FILE            the headless key script from a file ('#' comments)\n"

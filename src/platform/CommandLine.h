@@ -12,13 +12,32 @@
 
 namespace zentrack {
 
-enum class DisplayChoice { Window, Headless };
+enum class DisplayChoice { Window, Headless, Terminal };
+// How the terminal front end shows the graphics modes: sixel where the
+// terminal says it has sixel graphics, else Unicode half blocks.
+enum class TerminalGraphics { Auto, HalfBlocks, Sixel };
+
+// What the host offers for the default front end.
+struct DisplayEnvironment {
+    bool graphicalDisplay = false;  // DISPLAY or WAYLAND_DISPLAY set
+    bool terminal = false;          // standard input and output are terminals
+    bool windowBuilt = true;        // this build has the window front end
+};
+// The front end when --display is not given: the window with a graphical
+// display, else the terminal; empty when there is neither.
+std::optional<DisplayChoice> defaultDisplayChoice(const DisplayEnvironment& env);
+// The host's DisplayEnvironment (windowBuilt as given).
+DisplayEnvironment hostDisplayEnvironment(bool windowBuilt);
 
 struct CommandLineOptions {
     // The arguments that are not "--" options, joined by blanks, leading
     // blanks removed, a-z turned to capitals.
     std::string commandText;
     DisplayChoice display = DisplayChoice::Window;
+    // --display given: 'display' is the user's choice; otherwise the
+    // front end is chosen by defaultDisplayChoice().
+    bool displayGiven = false;
+    TerminalGraphics terminalGraphics = TerminalGraphics::Auto;
     AdapterKind adapter = AdapterKind::Vga;
     // Where the DOS clock starts (local time); empty: the host's local time.
     std::optional<CivilMicros> clockStart;
@@ -30,6 +49,10 @@ struct CommandLineOptions {
     // --data-dir: empty optional when not given; an empty text turns the
     // data-folder fallback off.
     std::optional<std::string> dataDir;
+    // --work-dir: the folder to run in instead of the current one.
+    std::optional<std::string> workDir;
+    // --user-dir: run in the user's config folder (XDG_CONFIG_HOME/zentrack).
+    bool userDir = false;
     bool help = false;
     bool version = false;
     // Non-empty when the command line cannot be used: the message to print

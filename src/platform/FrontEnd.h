@@ -30,6 +30,9 @@ public:
 };
 
 std::unique_ptr<FrontEnd> makeHeadlessFrontEnd(const CommandLineOptions& options, VirtualDisplay& display);
+// The terminal front end (TerminalFrontEnd.h); throws FrontEndError when
+// standard input and output are not a terminal.
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const CommandLineOptions& options, VirtualDisplay& display);
 
 }  // namespace zentrack
 
@@ -45,11 +48,32 @@ namespace zentrack {
 // so that each translation unit keeps the choice it was compiled with.
 [[maybe_unused]] static inline std::unique_ptr<FrontEnd> makeFrontEnd(const CommandLineOptions& options,
                                                                        VirtualDisplay& display) {
-    if (options.display == DisplayChoice::Headless) return makeHeadlessFrontEnd(options, display);
 #if defined(ZENTRACK_HAVE_WINDOW)
-    return makeWindowFrontEnd(options, display);
+    constexpr bool windowBuilt = true;
 #else
-    throw FrontEndError("this build has no window front end; use --display=headless");
+    constexpr bool windowBuilt = false;
+#endif
+    DisplayChoice choice = options.display;
+    DisplayEnvironment env;
+    if (!options.displayGiven) {
+        env = hostDisplayEnvironment(windowBuilt);
+        auto chosen = defaultDisplayChoice(env);
+        if (!chosen) throw FrontEndError("no graphical display and no terminal; use --display=headless");
+        choice = *chosen;
+    }
+    if (choice == DisplayChoice::Headless) return makeHeadlessFrontEnd(options, display);
+    if (choice == DisplayChoice::Terminal) return makeTerminalFrontEnd(options, display);
+#if defined(ZENTRACK_HAVE_WINDOW)
+    try {
+        return makeWindowFrontEnd(options, display);
+    } catch (const FrontEndError&) {
+        // A display that is set but cannot be reached (a stale DISPLAY over
+        // SSH): the terminal, when there is one and no front end was asked for.
+        if (options.displayGiven || !env.terminal) throw;
+        return makeTerminalFrontEnd(options, display);
+    }
+#else
+    throw FrontEndError("this build has no window front end; use --display=terminal or --display=headless");
 #endif
 }
 

@@ -19,6 +19,9 @@
 #ifndef ZENTRACK_INSTALLED_DATA_DIR
 #define ZENTRACK_INSTALLED_DATA_DIR ""
 #endif
+#ifndef ZENTRACK_DATA_DIR_FROM_BINARY
+#define ZENTRACK_DATA_DIR_FROM_BINARY ""
+#endif
 
 namespace fs = std::filesystem;
 
@@ -228,22 +231,51 @@ std::optional<std::string> HostFileSystem::readDataFile(const std::string& name)
     return readWhole(*path);
 }
 
-std::vector<std::string> defaultDataDirs(const CommandLineOptions& options, const char* argv0) {
+std::vector<std::string> dataDirsFor(const CommandLineOptions& options, const Environment& env,
+                                     const std::string& installedDir, const std::string& sourceTreeDir) {
     if (options.dataDir) {
         if (options.dataDir->empty()) return {};
-        return {*options.dataDir};
+        // Absolute, so that it still holds after a change of working folder.
+        std::error_code ec;
+        fs::path dir = fs::absolute(*options.dataDir, ec);
+        return {(ec ? fs::path(*options.dataDir) : dir.lexically_normal()).string()};
     }
+    std::vector<std::string> candidates;
+    if (auto home = xdgHomeDir(env, "XDG_DATA_HOME", ".local/share")) candidates.push_back(*home);
+    for (const auto& dir : xdgDirList(env, "XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"}))
+        candidates.push_back(dir);
+    for (auto& dir : candidates) dir = (fs::path(dir) / "zentrack").string();
+    candidates.push_back(installedDir);
+    candidates.push_back(sourceTreeDir);
+    // Each folder once, at its first place.
     std::vector<std::string> dirs;
-    // A binary in its build folder (the folder holds CMakeCache.txt) uses
-    // the data of the source tree it was built from before an installed copy.
+    std::vector<fs::path> normal;
+    for (const auto& dir : candidates) {
+        if (dir.empty()) continue;
+        fs::path n = (fs::path(dir) / "").lexically_normal();
+        if (std::find(normal.begin(), normal.end(), n) != normal.end()) continue;
+        normal.push_back(n);
+        dirs.push_back(dir);
+    }
+    return dirs;
+}
+
+std::vector<std::string> defaultDataDirs(const CommandLineOptions& options, const char* argv0) {
+    // A binary in its build folder (the folder holds CMakeCache.txt) can
+    // fall back on the data of the source tree it was built from.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0 && std::strchr(argv0, '/')) exe = fs::absolute(argv0, ec);
     std::string source = ZENTRACK_SOURCE_DATA_DIR;
-    if (!exe.empty() && !source.empty() && fs::exists(exe.parent_path() / "CMakeCache.txt", ec)) dirs.push_back(source);
+    bool inBuildFolder = !exe.empty() && fs::exists(exe.parent_path() / "CMakeCache.txt", ec);
+    // An installed binary finds its data beside it (bin/../share/zentrack),
+    // wherever the installation was put; a binary in its build folder uses
+    // the folder of the configured installation prefix.
     std::string installed = ZENTRACK_INSTALLED_DATA_DIR;
-    if (!installed.empty()) dirs.push_back(installed);
-    return dirs;
+    std::string besideBinary = ZENTRACK_DATA_DIR_FROM_BINARY;
+    if (!exe.empty() && !inBuildFolder && !besideBinary.empty())
+        installed = (exe.parent_path() / besideBinary).lexically_normal().string();
+    return dataDirsFor(options, hostEnvironment(), installed, inBuildFolder ? source : "");
 }
 
 }  // namespace zentrack

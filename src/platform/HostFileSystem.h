@@ -10,6 +10,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/FileSystem.h"
+#include "platform/XdgDirs.h"
 
 namespace zentrack {
 
@@ -44,9 +45,16 @@ bool matchesDosPattern(const std::string& pattern, const std::string& name);
 // exact spelling first when there are several); nothing when none.
 std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& dir, const std::string& name);
 
-// The data folders for the options: --data-dir (none when empty), else
-// the source tree's data/ for a binary run from its build folder, then the
-// installed data folder.
+// The data folders, searched in order after the working folder: --data-dir
+// when given (none when it is empty), else $XDG_DATA_HOME/zentrack (default
+// ~/.local/share/zentrack), each of $XDG_DATA_DIRS/zentrack (default
+// /usr/local/share:/usr/share), 'installedDir', and 'sourceTreeDir' (empty
+// when the binary is not run from its build folder). Each folder is listed
+// once; a relative --data-dir is made absolute.
+std::vector<std::string> dataDirsFor(const CommandLineOptions& options, const Environment& env,
+                                     const std::string& installedDir, const std::string& sourceTreeDir);
+// dataDirsFor with the process environment, the installed data folder and,
+// for a binary run from its build folder, the source tree's data/.
 std::vector<std::string> defaultDataDirs(const CommandLineOptions& options, const char* argv0);
 
 }  // namespace zentrack

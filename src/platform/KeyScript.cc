@@ -1,6 +1,8 @@
 #include "platform/KeyScript.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/Keyboard.h"
@@ -17,7 +19,8 @@ std::string upper(std::string_view text) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// A plain decimal: digits with at most one point, at least one digit.
+// A plain decimal: digits with at most one point, at least one digit, and
+// a value a double can hold (a run of hundreds of digits cannot).
 bool parseSeconds(std::string_view text, double& out) {
     int digits = 0, points = 0;
     for (char c : text) {
@@ -26,7 +29,11 @@ bool parseSeconds(std::string_view text, double& out) {
         else return false;
     }
     if (digits == 0 || points > 1) return false;
-    out = std::stod(std::string(text));
+    // strtod, unlike stod, reports a value beyond the range as infinity
+    // instead of throwing, and an underflow as a tiny value or zero.
+    const double value = std::strtod(std::string(text).c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
+    out = value;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
+#include "platform/WorkFolder.h"
 #include "report/EphemerisCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
@@ -33,6 +34,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The data folders are fixed before a change of working folder, so that
+    // a relative --data-dir names the folder the user meant.
+    std::vector<std::string> dataDirs = defaultDataDirs(options, argv[0]);
+    try {
+        if (auto folder = chosenWorkFolder(options, hostEnvironment())) {
+            PreparedWorkFolder prepared = prepareWorkFolder(*folder, dataDirs);
+            for (const auto& warning : prepared.warnings) std::cerr << "zentrack: " << warning << "\n";
+            enterWorkFolder(*folder);
+        }
+    } catch (const WorkFolderError& error) {
+        std::cerr << "zentrack: " << error.what() << "\n";
+        return 1;
+    }
+
     VirtualDisplay display(options.adapter);
     std::unique_ptr<FrontEnd> frontEnd;
     try {
@@ -41,7 +56,7 @@ int main(int argc, char** argv) {
         std::cerr << "zentrack: " << error.what() << "\n";
         return 1;
     }
-    HostFileSystem files(std::filesystem::current_path().string(), defaultDataDirs(options, argv[0]));
+    HostFileSystem files(std::filesystem::current_path().string(), dataDirs);
     FilePrinter printer(options.printer);
     Platform platform{display, frontEnd->keyboard(), frontEnd->clock(), files, printer, frontEnd->shell()};
     ProgramState state;

@@ -271,6 +271,9 @@ int readDegrees(Context& ctx, double& value) {
             v += std::fabs(numericValue(line)) / 3600.0;
         }
     }
+    // Parts near the largest double add up to infinity, which no site can
+    // be stored as: such a line counts as nothing entered.
+    if (!std::isfinite(v)) return 0;
     value = sign * v;
     return 1;
 }

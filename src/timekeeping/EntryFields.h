@@ -36,7 +36,8 @@ enum DateEntryKind : std::int16_t {
 // DateOutOfRange.
 DateEntryKind parseDate(const std::string& text, double base, double& result);
 
-// 0 nothing entered, -1 "*" entered, 1 value read.
+// 0 nothing entered (also a line whose angle is too large for a double),
+// -1 "*" entered, 1 value read.
 int readDegrees(Context& ctx, double& value);
 
 std::string formatTime(double seconds, int decimals, int mode, char pad);

@@ -47,6 +47,26 @@ TEST(CommandLine, OptionsAreParsed) {
     EXPECT_EQ(versionText(), "ZENTRACK 9049");
 }
 
+TEST(CommandLine, TheDefaultFrontEndIsTheWindowThenTheTerminal) {
+    auto options = parse({"--display=terminal", "--terminal-graphics=sixel"});
+    ASSERT_EQ(options.error, "");
+    EXPECT_EQ(options.display, DisplayChoice::Terminal);
+    EXPECT_TRUE(options.displayGiven);
+    EXPECT_EQ(options.terminalGraphics, TerminalGraphics::Sixel);
+    EXPECT_FALSE(parse({}).displayGiven);
+    EXPECT_EQ(parse({}).terminalGraphics, TerminalGraphics::Auto);
+
+    const std::pair<DisplayEnvironment, std::optional<DisplayChoice>> cases[] = {
+        {{true, true, true}, DisplayChoice::Window},
+        {{true, false, true}, DisplayChoice::Window},
+        {{false, true, true}, DisplayChoice::Terminal},
+        {{true, true, false}, DisplayChoice::Terminal},  // a build without the window
+        {{false, false, true}, std::nullopt},
+    };
+    for (const auto& [env, choice] : cases)
+        EXPECT_EQ(defaultDisplayChoice(env), choice) << env.graphicalDisplay << env.terminal << env.windowBuilt;
+}
+
 TEST(CommandLine, KeyFileIsReadWithComments) {
     testing::WorkDir dir;
     dir.write("keys.txt", "# the menu\nwait:20\n\"F\" ENTER  # done\n");
@@ -58,7 +78,7 @@ TEST(CommandLine, KeyFileIsReadWithComments) {
 TEST(CommandLine, BadCommandLinesAreReportedWithTheCulpritNamed) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--frobnicate"}, "--frobnicate"},
-        {{"--display=terminal"}, "not available yet"},
+        {{"--terminal-graphics=ascii"}, "ascii"},
         {{"--display=tv"}, "tv"},
         {{"--adapter=mda"}, "mda"},
         {{"--clock=1990-02-30T12:00:00"}, "1990-02-30T12:00:00"},

@@ -164,10 +164,11 @@ TEST(HostFileSystem, DefaultDataFoldersFollowTheDataDirOption) {
     };
     EXPECT_EQ(dirsFor({"--data-dir=/opt/maps"}), std::vector<std::string>{"/opt/maps"});
     EXPECT_TRUE(dirsFor({"--data-dir="}).empty());
-    // This test program runs from its build folder: the source tree's data first.
+    // This test program runs from its build folder: the source tree's data
+    // comes last, after the XDG and installed data folders.
     auto fallback = dirsFor({});
     ASSERT_FALSE(fallback.empty());
-    EXPECT_EQ(fallback.front(), ZENTRACK_SOURCE_DATA_DIR);
+    EXPECT_EQ(fallback.back(), ZENTRACK_SOURCE_DATA_DIR);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The terminal front end in a real terminal: a private tmux server runs
+# ZENTRACK with --display=terminal, the test types into the UTC offset
+# dialog, reaches the main menu, starts the demonstration and quits, and
+# checks the screens' text and colours. A second run ends by SIGTERM; both
+# must leave the terminal as they found it (settings, normal screen,
+# cursor shown) and write ZENTRACK.INI. Every wait polls with a time limit.
+set -euo pipefail
+
+bin=${1:?usage: test_terminal_tmux.sh ZENTRACK_BINARY}
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+fi
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+
+dir=$(mktemp -d)
+sock="$dir/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- screen ----"
+    tm capture-pane -p -t zt 2>/dev/null || true
+    exit 1
+}
+
+# The pane runs this: the terminal settings before and after, the exit
+# status, and then a plain reader that keeps the pane open.
+cat >"$dir/run.sh" <<EOF
+cd "$dir"
+stty -g >stty.before
+sh -c 'echo \$\$ >zentrack.pid; exec env TERM=xterm-256color COLORTERM=truecolor "$bin" --display=terminal --terminal-graphics=halfblocks'
+echo "exit=\$?" >status
+stty -g >stty.after
+echo ZENTRACK-ENDED
+exec cat
+EOF
+
+screen() { tm capture-pane -p -t zt; }
+coloured() { tm capture-pane -e -p -t zt; }
+
+# Polls the screen until it shows TEXT, for at most LIMIT seconds.
+wait_for() {
+    local text=$1 limit=${2:-30}
+    local deadline=$((SECONDS + limit))
+    until screen | grep -qF -- "$text"; do
+        ((SECONDS < deadline)) || fail "no \"$text\" on the screen within ${limit}s"
+        sleep 0.1
+    done
+}
+
+expect_screen() { screen | grep -qF -- "$1" || fail "no \"$1\" on the screen"; }
+expect_coloured() { coloured | grep -qF -- "$1" || fail "no \"$1\" (with colours) on the screen"; }
+
+expect_terminal_restored() {
+    wait_for ZENTRACK-ENDED 30
+    [ "$(cat "$dir/status")" = "exit=0" ] || fail "exit status: $(cat "$dir/status")"
+    cmp -s "$dir/stty.before" "$dir/stty.after" || fail "terminal settings differ after the run"
+    [ "$(tm display -p -t zt '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+    [ "$(tm display -p -t zt '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
+    screen | grep -qF "Program ZENTRACK" && fail "the program's screen is still shown"
+    [ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written"
+}
+
+# First run: no settings file, so the UTC offset dialog comes first.
+tm new-session -d -s zt -x 100 -y 40 "bash $dir/run.sh"
+wait_for "Enter UTC Offset (hours)  [not set]:" 60
+tm send-keys -t zt -- "-8" Enter
+wait_for "Enter Daylight Flag (0=OFF, 1=ON)  [0]:"
+expect_screen "Enter UTC Offset (hours)  [not set]:    -8"
+tm send-keys -t zt Enter
+wait_for "Press any key to continue ..."
+tm send-keys -t zt Space
+
+wait_for "Select desired function:"
+expect_screen "         F1     Program ZENTRACK Demonstration"
+# 24-bit colours as on the DOS screen: yellow keys, light cyan texts, green
+# clock labels, brown for the first clock line.
+expect_coloured $'\e[38;2;255;255;85mF1     \e[38;2;85;255;255mProgram ZENTRACK Demonstration'
+expect_coloured $'\e[38;2;0;170;0mCurrent time:'
+
+tm send-keys -t zt F1
+wait_for "Mission:"
+expect_screen "STS-29 Discovery (DEMO)"
+expect_screen "Location:"
+expect_screen "▀"
+tm send-keys -t zt Enter
+wait_for "Select desired function:"
+tm send-keys -t zt Escape
+expect_terminal_restored
+grep -q -- "^-8,0,0" "$dir/ZENTRACK.INI" || fail "the typed UTC offset is not in ZENTRACK.INI"
+
+# Second run, ended by SIGTERM at the UTC offset dialog: the program ends
+# as by ESC, writing the settings file.
+rm -f "$dir/ZENTRACK.INI" "$dir/status" "$dir/zentrack.pid"
+tm respawn-pane -k -t zt "bash $dir/run.sh"
+wait_for "Enter UTC Offset (hours)  [not set]:" 60
+kill -TERM "$(cat "$dir/zentrack.pid")"
+expect_terminal_restored
+
+echo "PASS: terminal front end in tmux"
