@@ -79,20 +79,6 @@ TimeEntryKind readLaunchTime(Context& ctx, double& seconds) {
     return kind;
 }
 
-// Moves seconds into one day, carrying whole days into the 0h date.
-void carryIntoDay(double& seconds, double& date) {
-    if (!std::isfinite(seconds)) return;
-    if (seconds >= 86400.0 || seconds < 0.0) {
-        const double days = std::floor(seconds / 86400.0);
-        seconds -= days * 86400.0;
-        date += days;
-        if (seconds >= 86400.0) {  // rounding of a value just below a day
-            seconds -= 86400.0;
-            date += 1.0;
-        }
-    }
-}
-
 Next newOrbitPage(Context& ctx, bool& repeat);
 Next noMissionNotice(Context& ctx);
 Next adjustElementLaunch(Context& ctx, bool& repeat);
@@ -111,18 +97,12 @@ bool altitudeUsable(double altitudeNm) {
 }
 
 void convertLaunchLocalToUtc(ProgramState& state) {
-    Mission& m = state.mission;
-    m.launchTimeUtc = m.launchTimeLocal - state.clockSettings.totalOffsetSeconds;
-    m.launchDateUtc = m.launchDateLocal;
-    carryIntoDay(m.launchTimeUtc, m.launchDateUtc);
+    launchLocalToUtc(state);
     updateLaunchTexts(state);
 }
 
 void convertLaunchUtcToLocal(ProgramState& state) {
-    Mission& m = state.mission;
-    m.launchTimeLocal = m.launchTimeUtc + state.clockSettings.totalOffsetSeconds;
-    m.launchDateLocal = m.launchDateUtc;
-    carryIntoDay(m.launchTimeLocal, m.launchDateLocal);
+    launchUtcToLocal(state);
     updateLaunchTexts(state);
 }
 

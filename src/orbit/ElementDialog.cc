@@ -12,6 +12,7 @@
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
+#include "timekeeping/ProgramClock.h"
 
 namespace zentrack {
 
@@ -175,15 +176,7 @@ void takeElementSetAsMission(ProgramState& state) {
     m.launchTimeUtc = (e.epochDay - std::floor(e.epochDay)) * 86400.0;
     m.launchDateUtc = std::floor(e.epochJulianDay - 0.5) + 0.5;
     // The local launch fields, with the day wrap of the UTC offset.
-    m.launchTimeLocal = m.launchTimeUtc + state.clockSettings.totalOffsetSeconds;
-    m.launchDateLocal = m.launchDateUtc;
-    if (m.launchTimeLocal >= 86400.0) {
-        m.launchTimeLocal -= 86400.0;
-        m.launchDateLocal += 1.0;
-    } else if (m.launchTimeLocal < 0.0) {
-        m.launchTimeLocal += 86400.0;
-        m.launchDateLocal -= 1.0;
-    }
+    launchUtcToLocal(state);
     m.adjustmentsEntered = 0;
     m.timeAdjustSeconds = 0;
 }

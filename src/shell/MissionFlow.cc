@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dialogs/MissionDialogs.h"
 #include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "orbit/ElementDialog.h"
@@ -33,33 +34,7 @@ void clearTrackState(ProgramState& state) {
     state.simpleOrbit.sqrtGravityKm = std::sqrt(398601.2);
 }
 
-// Moves a seconds-of-day value by an offset, carrying whole days into the
-// date (one day at most, as the offsets are under a day).
-void shiftInstant(double fromTime, double fromDate, double offset, double& toTime, double& toDate) {
-    toTime = fromTime + offset;
-    toDate = fromDate;
-    if (toTime >= 86400.0) {
-        toTime -= 86400.0;
-        toDate += 1.0;
-    } else if (toTime < 0.0) {
-        toTime += 86400.0;
-        toDate -= 1.0;
-    }
-}
-
 }  // namespace
-
-void launchUtcToLocal(ProgramState& state) {
-    Mission& m = state.mission;
-    shiftInstant(m.launchTimeUtc, m.launchDateUtc, state.clockSettings.totalOffsetSeconds, m.launchTimeLocal,
-                 m.launchDateLocal);
-}
-
-void launchLocalToUtc(ProgramState& state) {
-    Mission& m = state.mission;
-    shiftInstant(m.launchTimeLocal, m.launchDateLocal, -state.clockSettings.totalOffsetSeconds, m.launchTimeUtc,
-                 m.launchDateUtc);
-}
 
 Next returnToMenu(Context& ctx) {
     ctx.platform.screen.setMode(GraphicsMode::Text80);
@@ -96,7 +71,7 @@ Next resumeMission(Context& ctx) {
     }
     m.launchTimeUtc = s.savedMission.referenceTime;
     m.launchDateUtc = s.savedMission.referenceDate;
-    launchUtcToLocal(s);
+    convertLaunchUtcToLocal(s);
     readClock(ctx);
     s.track.speedFactor = 1;
     ctx.platform.screen.setMode(s.display.graphicsMode);

@@ -23,8 +23,4 @@ Next readElementsThenTrack(Context& ctx);
 // The tracking display's resume entry.
 Next enterTracking(Context& ctx);
 
-// The local launch fields from the UTC ones (with the day wrap).
-void launchUtcToLocal(ProgramState& state);
-void launchLocalToUtc(ProgramState& state);
-
 }  // namespace zentrack

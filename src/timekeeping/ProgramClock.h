@@ -23,6 +23,12 @@ enum class CursorAfterClock { MenuPrompt, EntryField, Hidden };
 bool refreshClock(Context& ctx, CursorAfterClock cursor);
 // Sets offsetDays so that the program clock shows local (date, seconds).
 void setSimulatedLocal(Context& ctx, double localDateJd, double localSeconds);
+// The mission's local and UTC launch fields are held in step: UTC = local
+// minus the total offset, whole days carried into the 0h date. The callers
+// rebuild the launch texts afterwards.
+void launchLocalToUtc(ProgramState& state);
+void launchUtcToLocal(ProgramState& state);
+
 // Sleeps until the DOS clock's next whole second (or a key arrives).
 void sleepUntilNextSecond(Context& ctx);
 
