@@ -9,6 +9,10 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "Xvfb or xdotool missing: window test skipped"
     exit 0
 fi
+# Under the sanitizers, the system's X11, D-Bus and GL libraries that SDL
+# loads keep allocations to the end of the process; the program's own
+# memory is checked by every other test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 xvfb=; app=
 cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
