@@ -158,25 +158,23 @@ public:
             ::sigaction(Handled[i].sig, &action, &oldActions_[i]);
         }
         previousTerminate = std::set_terminate(terminateWithTerminal);
-        take();
-        readSize();
-        switch (options.terminalGraphics) {
-        case TerminalGraphics::Sixel: sixel_ = true; break;
-        case TerminalGraphics::HalfBlocks: sixel_ = false; break;
-        case TerminalGraphics::Auto: sixel_ = askForSixel(); break;
+        try {
+            take();
+            readSize();
+            switch (options.terminalGraphics) {
+            case TerminalGraphics::Sixel: sixel_ = true; break;
+            case TerminalGraphics::HalfBlocks: sixel_ = false; break;
+            case TerminalGraphics::Auto: sixel_ = askForSixel(); break;
+            }
+            if (options.clockStart) setting_.start(*options.clockStart, hostLocalNow());
+            present();
+        } catch (...) {
+            release();
+            throw;
         }
-        if (options.clockStart) setting_.start(*options.clockStart, hostLocalNow());
-        present();
     }
 
-    ~TerminalFrontEnd() override {
-        giveBack();
-        std::set_terminate(previousTerminate);
-        for (std::size_t i = 0; i < std::size(Handled); ++i) ::sigaction(Handled[i].sig, &oldActions_[i], nullptr);
-        wakeFd = -1;
-        ::close(wake_[0]);
-        ::close(wake_[1]);
-    }
+    ~TerminalFrontEnd() override { release(); }
 
     Keyboard& keyboard() override { return *this; }
     DosClock& clock() override { return *this; }
@@ -192,6 +190,8 @@ public:
             owner_.giveBack();
             owner_.writeAll(owner_.screenAsLines());
             bool started = owner_.hostShell_.run();
+            // A suspend meant for the shell is not the program's.
+            stopAsked = 0;
             owner_.take();
             owner_.readSize();
             return started;
@@ -282,10 +282,10 @@ private:
             continued = 1;
         }
         if (continued) {
+            // Whoever stopped the program may have changed the terminal's
+            // modes meanwhile: take it anew and redraw.
             continued = 0;
-            if (!terminalTaken) take();
-            writer_.invalidate();
-            exposed_ = true;
+            take();
         }
         if (resized) {
             resized = 0;
@@ -334,6 +334,17 @@ private:
         restoreTerminalNow();
     }
 
+    // The terminal, the signal handlers and the terminate handler as they
+    // were before the front end started.
+    void release() {
+        giveBack();
+        std::set_terminate(previousTerminate);
+        for (std::size_t i = 0; i < std::size(Handled); ++i) ::sigaction(Handled[i].sig, &oldActions_[i], nullptr);
+        wakeFd = -1;
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+
     // Asks for the device attributes and waits briefly for the answer;
     // keys typed meanwhile are kept.
     bool askForSixel() {
@@ -373,17 +384,29 @@ private:
             bells_ = display_.bellCount();
             out += '\a';
         }
-        if (display_.mode() != GraphicsMode::Text80 && sixel_) {
-            out += sixelPicture();
-        } else if (display_.mode() == GraphicsMode::Text80) {
+        if (display_.mode() == GraphicsMode::Text80) {
             if (sixelShown_) writer_.invalidate();
             sixelShown_ = false;
             out += writer_.update(textModeCells(display_, columns_, rows_), cursorFor(display_, columns_, rows_),
                                   depth_);
-        } else {
+        } else if (!(sixel_ && appendSixelPicture(out))) {
             out += writer_.update(halfBlockCells(display_, columns_, rows_), CursorState{}, depth_);
         }
         writeAll(out);
+    }
+
+    // The sixel picture; false when libsixel fails (out of memory): half
+    // blocks from then on.
+    bool appendSixelPicture(std::string& out) {
+        try {
+            out += sixelPicture();
+            return true;
+        } catch (const std::exception&) {
+            sixel_ = false;
+            if (sixelShown_) writer_.invalidate();
+            sixelShown_ = false;
+            return false;
+        }
     }
 
     // The framebuffer as a sixel picture at the top left, scaled down only

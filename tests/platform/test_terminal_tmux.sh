@@ -8,6 +8,18 @@
 set -euo pipefail
 
 bin=${1:?usage: test_terminal_tmux.sh ZENTRACK_BINARY}
+
+# Without a graphical display and without a terminal there is no front end
+# to choose by default.
+set +e
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" </dev/null 2>&1 >/dev/null)
+status=$?
+set -e
+if [ "$status" != 1 ] || [ "$message" != "zentrack: no graphical display and no terminal; use --display=headless" ]; then
+    echo "FAIL: without display and terminal: status $status, message \"$message\""
+    exit 1
+fi
+
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"
     exit 0
@@ -35,7 +47,7 @@ fail() {
 cat >"$dir/run.sh" <<EOF
 cd "$dir"
 stty -g >stty.before
-sh -c 'echo \$\$ >zentrack.pid; exec env TERM=xterm-256color COLORTERM=truecolor "$bin" --display=terminal --terminal-graphics=halfblocks'
+sh -c 'echo \$\$ >zentrack.pid; exec env TERM=xterm-256color COLORTERM=truecolor "$bin" --display=terminal --terminal-graphics=halfblocks "\$@"' zentrack "\$@"
 echo "exit=\$?" >status
 stty -g >stty.after
 echo ZENTRACK-ENDED
@@ -49,7 +61,8 @@ coloured() { tm capture-pane -e -p -t zt; }
 wait_for() {
     local text=$1 limit=${2:-30}
     local deadline=$((SECONDS + limit))
-    until screen | grep -qF -- "$text"; do
+    until screen 2>/dev/null | grep -qF -- "$text"; do
+        tm has-session -t zt 2>/dev/null || fail "the tmux session has ended"
         ((SECONDS < deadline)) || fail "no \"$text\" on the screen within ${limit}s"
         sleep 0.1
     done
@@ -58,14 +71,14 @@ wait_for() {
 expect_screen() { screen | grep -qF -- "$1" || fail "no \"$1\" on the screen"; }
 expect_coloured() { coloured | grep -qF -- "$1" || fail "no \"$1\" (with colours) on the screen"; }
 
+# Checks the end of a run with exit status STATUS (default 0).
 expect_terminal_restored() {
     wait_for ZENTRACK-ENDED 30
-    [ "$(cat "$dir/status")" = "exit=0" ] || fail "exit status: $(cat "$dir/status")"
+    [ "$(cat "$dir/status")" = "exit=${1:-0}" ] || fail "exit status: $(cat "$dir/status")"
     cmp -s "$dir/stty.before" "$dir/stty.after" || fail "terminal settings differ after the run"
     [ "$(tm display -p -t zt '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
     [ "$(tm display -p -t zt '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
-    screen | grep -qF "Program ZENTRACK" && fail "the program's screen is still shown"
-    [ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written"
+    if screen | grep -qF "ZENTRACK "; then fail "the program's screen is still shown"; fi
 }
 
 # First run: no settings file, so the UTC offset dialog comes first.
@@ -94,6 +107,7 @@ tm send-keys -t zt Enter
 wait_for "Select desired function:"
 tm send-keys -t zt Escape
 expect_terminal_restored
+[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written"
 grep -q -- "^-8,0,0" "$dir/ZENTRACK.INI" || fail "the typed UTC offset is not in ZENTRACK.INI"
 
 # Second run, ended by SIGTERM at the UTC offset dialog: the program ends
@@ -103,5 +117,14 @@ tm respawn-pane -k -t zt "bash $dir/run.sh"
 wait_for "Enter UTC Offset (hours)  [not set]:" 60
 kill -TERM "$(cat "$dir/zentrack.pid")"
 expect_terminal_restored
+[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written after SIGTERM"
+
+# A fatal screen: no graphics mode accepted.
+rm -f "$dir/status"
+tm respawn-pane -k -t zt "bash $dir/run.sh --adapter=none"
+wait_for "Sorry, ZENTRACK cannot recognize your monitor type ..."
+wait_for "Press any key to return to DOS ..."
+tm send-keys -t zt x
+expect_terminal_restored 1
 
 echo "PASS: terminal front end in tmux"
