@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/PosixIo.h"
 #include "platform/ProgramEnd.h"
 
 namespace zentrack {
@@ -16,19 +17,6 @@ namespace {
 [[noreturn]] void notReady(const std::string& what, int err) {
     throw PrinterError(errorcode::PrinterNotReady,
                        "printer not ready: " + what + (err ? std::string(": ") + std::strerror(err) : ""));
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/PosixIo.h"
 #include "platform/ProgramEnd.h"
 
 #ifndef ZENTRACK_SOURCE_DATA_DIR
@@ -54,20 +55,6 @@ int errorCodeFor(int err) {
 bool isRegularFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
-}
-
-// Writes all of 'data'; false with errno set on failure.
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::optional<std::string> readWhole(const fs::path& path) {

@@ -1,0 +1,12 @@
+// Small helpers over the POSIX file calls.
+#pragma once
+
+#include <string>
+
+namespace zentrack {
+
+// Writes all of 'data' to the descriptor, going on after interrupted
+// calls; false with errno set on failure.
+bool writeAll(int fd, const std::string& data);
+
+}  // namespace zentrack
