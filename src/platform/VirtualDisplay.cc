@@ -65,7 +65,7 @@ std::string cp437ToUtf8(std::uint8_t ch) {
 }
 
 VirtualDisplay::VirtualDisplay(AdapterKind adapter)
-    : adapter_(adapter), accepted_(acceptedModes(adapter)) {
+    : accepted_(acceptedModes(adapter)) {
     resetPalette();
     clearCells();
 }

@@ -119,7 +119,6 @@ private:
     void putCharacter(std::uint8_t ch);
     void putGlyph(int row, int column, std::uint8_t ch, int colour);
 
-    AdapterKind adapter_;
     std::set<GraphicsMode> accepted_;
     GraphicsMode mode_ = GraphicsMode::Text80;
     std::array<TextCell, Columns * MaxRows> cells_{};
