@@ -146,4 +146,9 @@ bool DosClockSetting::setDate(const std::string& mmddyyyy, CivilMicros base) {
     return true;
 }
 
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace zentrack

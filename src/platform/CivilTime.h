@@ -5,6 +5,8 @@
 // changed and the clock keeps running from the new value.
 #pragma once
 
+#include "platform/DosClock.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +53,28 @@ public:
 
 private:
     CivilMicros adjustment_ = 0;
+};
+
+// Seconds on the host's steady clock.
+double steadySeconds();
+
+// The DOS clock of the front ends that run on the host's clock: local time
+// plus the program's own adjustment; the monotonic clock is the host's
+// steady clock. Front ends supply the sleep.
+class HostDosClock : public DosClock {
+public:
+    double timeOfDay() override { return setting_.timeOfDay(hostLocalNow()); }
+    std::string dateText() override { return setting_.dateText(hostLocalNow()); }
+    bool setTime(const std::string& hhmmss) override { return setting_.setTime(hhmmss, hostLocalNow()); }
+    bool setDate(const std::string& mmddyyyy) override { return setting_.setDate(mmddyyyy, hostLocalNow()); }
+    double monotonicSeconds() override { return steadySeconds(); }
+
+protected:
+    // Makes the clock start at 'wanted' (--clock) and run on from there.
+    void startClockAt(CivilMicros wanted) { setting_.start(wanted, hostLocalNow()); }
+
+private:
+    DosClockSetting setting_;
 };
 
 }  // namespace zentrack

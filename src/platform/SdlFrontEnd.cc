@@ -28,11 +28,6 @@ constexpr double FrameInterval = 1.0 / 60.0;
 // Keys typed ahead beyond this are dropped, as a full keyboard buffer does.
 constexpr std::size_t MaxQueuedKeys = 64;
 
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 // DOS key text of a key that gives no text input, or "".
 std::string dosKeyFor(const SDL_Keysym& sym) {
     bool numLock = (sym.mod & KMOD_NUM) != 0;
@@ -101,7 +96,7 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
     return false;
 }
 
-class SdlFrontEnd : public FrontEnd, private Keyboard, private DosClock {
+class SdlFrontEnd : public FrontEnd, private Keyboard, private HostDosClock {
 public:
     SdlFrontEnd(const CommandLineOptions& options, VirtualDisplay& display) : display_(display) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -141,7 +136,7 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
         SDL_StartTextInput();
-        if (options.clockStart) setting_.start(*options.clockStart, hostLocalNow());
+        if (options.clockStart) startClockAt(*options.clockStart);
         present();
     }
 
@@ -179,13 +174,6 @@ private:
         keys_.pop_front();
         return key;
     }
-
-    // DosClock
-    double timeOfDay() override { return setting_.timeOfDay(hostLocalNow()); }
-    std::string dateText() override { return setting_.dateText(hostLocalNow()); }
-    bool setTime(const std::string& hhmmss) override { return setting_.setTime(hhmmss, hostLocalNow()); }
-    bool setDate(const std::string& mmddyyyy) override { return setting_.setDate(mmddyyyy, hostLocalNow()); }
-    double monotonicSeconds() override { return steadySeconds(); }
 
     // Blocks in SDL_WaitEventTimeout until t, a key, or the time of the
     // next picture when the display changed.
@@ -303,7 +291,6 @@ private:
     VirtualDisplay& display_;
     HostShell hostShell_;
     WindowShell shell_{*this};
-    DosClockSetting setting_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

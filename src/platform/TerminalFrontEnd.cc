@@ -57,11 +57,6 @@ volatile sig_atomic_t continued = 0;
 // Write end of the pipe that wakes a sleeping poll() when a signal comes.
 int wakeFd = -1;
 
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Async-signal-safe: write() and tcsetattr() only.
 void restoreTerminalNow() {
     if (!terminalTaken) return;
@@ -131,7 +126,7 @@ constexpr SignalSet Handled[] = {
     {SIGWINCH, onResize},   {SIGTSTP, onStop},       {SIGCONT, onContinue},
 };
 
-class TerminalFrontEnd : public FrontEnd, private Keyboard, private DosClock {
+class TerminalFrontEnd : public FrontEnd, private Keyboard, private HostDosClock {
 public:
     TerminalFrontEnd(const CommandLineOptions& options, VirtualDisplay& display)
         : display_(display), shell_(*this) {
@@ -166,7 +161,7 @@ public:
             case TerminalGraphics::HalfBlocks: sixel_ = false; break;
             case TerminalGraphics::Auto: sixel_ = askForSixel(); break;
             }
-            if (options.clockStart) setting_.start(*options.clockStart, hostLocalNow());
+            if (options.clockStart) startClockAt(*options.clockStart);
             present();
         } catch (...) {
             release();
@@ -212,13 +207,6 @@ private:
         keys_.pop_front();
         return key;
     }
-
-    // DosClock
-    double timeOfDay() override { return setting_.timeOfDay(hostLocalNow()); }
-    std::string dateText() override { return setting_.dateText(hostLocalNow()); }
-    bool setTime(const std::string& hhmmss) override { return setting_.setTime(hhmmss, hostLocalNow()); }
-    bool setDate(const std::string& mmddyyyy) override { return setting_.setDate(mmddyyyy, hostLocalNow()); }
-    double monotonicSeconds() override { return steadySeconds(); }
 
     // Blocks in poll() until t, a key, a signal, the end of the ESC wait, or
     // the time of the next picture when the display changed.
@@ -479,7 +467,6 @@ private:
     VirtualDisplay& display_;
     HostShell hostShell_;
     TerminalShell shell_;
-    DosClockSetting setting_;
     struct termios saved_ {};
     struct sigaction oldActions_[std::size(Handled)] {};
     int wake_[2] = {-1, -1};
