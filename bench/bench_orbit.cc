@@ -9,7 +9,7 @@
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/Sgp4.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "files/SettingsFile.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace {
 

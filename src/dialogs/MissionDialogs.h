@@ -3,7 +3,7 @@
 // mission's launch and, for the simple model, its orbit and corrections.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -3,7 +3,7 @@
 // information screen.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -2,7 +2,7 @@
 // the two live clock lines) and the title screen shown while the map loads.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -3,7 +3,7 @@
 // mission elapsed time of an element-set mission.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -2,7 +2,7 @@
 // of the total offset shown in the options menu.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

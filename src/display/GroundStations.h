@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -8,7 +8,7 @@
 // pixels wide and keeps, pixel by pixel, the colour that lay under it.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

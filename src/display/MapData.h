@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/Context.h"
+#include "core/Context.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "report/NodeReport.h"
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -8,7 +8,7 @@
 // or a position that cannot be computed, after its notice).
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 

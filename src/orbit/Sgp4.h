@@ -3,7 +3,7 @@
 // in the equatorial frame of the element set.
 #pragma once
 
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 

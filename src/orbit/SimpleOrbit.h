@@ -3,8 +3,8 @@
 // user's longitude and time corrections.
 #pragma once
 
-#include "shell/Context.h"
-#include "shell/ProgramState.h"
+#include "core/Context.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 

@@ -17,7 +17,7 @@
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
-#include "shell/Context.h"
+#include "core/Context.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -3,7 +3,7 @@
 // switches, and fills DisplayConfig from the accepted step.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -2,7 +2,7 @@
 // display and the run-time error screen.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -1,7 +1,7 @@
 // The main menu: the hub every dialog and the tracking display return to.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -3,7 +3,7 @@
 // the DOS shell and quitting.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -2,7 +2,7 @@
 // dispatched one after another until one ends the program.
 #pragma once
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack {
 

@@ -6,7 +6,7 @@
 
 #include "orbit/ElementFile.h"
 #include "orbit/Sgp4.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace zentrack::testing {
 

@@ -16,7 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
-#include "shell/Context.h"
+#include "core/Context.h"
 
 namespace zentrack::testing {
 

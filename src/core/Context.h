@@ -6,7 +6,7 @@
 
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 

@@ -1,7 +1,7 @@
 // All state of the program: one ProgramState that lives as long as the run,
-// made of plain records passed by reference to every screen. Field names
-// and types follow the program's design documents (16-bit integers, 32-bit
-// floats where stated, doubles, texts).
+// made of plain records passed by reference to every screen. Fields keep
+// fixed types: 16-bit integers, 32-bit floats where the value was one,
+// doubles and texts.
 #pragma once
 
 #include <array>
