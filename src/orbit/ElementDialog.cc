@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "orbit/Alpha5.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
@@ -128,7 +129,11 @@ void showElements(Context& ctx, int infoColour, const std::string& fileName, con
     text += textLine(" Elements Epoch:", formatPicture("#####.########", e.epochYear * 1000.0 + e.epochDay));
     text += textLine("", dateText);
     text += numberLine(" Orbit # at Epoch:", e.revolutionNumber);
-    text += numberLine(" Satellite Number:", e.satelliteNumber);
+    // Numbers above 99999 were written in the Alpha-5 form, shown as such.
+    if (e.satelliteNumber > 99999)
+        text += textLine(" Satellite Number:", encodeCatalogueNumber(static_cast<long>(e.satelliteNumber)));
+    else
+        text += numberLine(" Satellite Number:", e.satelliteNumber);
     text += numberLine(" Launch Year:", fullYear(e.launchYear));
     text += numberLine(" Launch Number:", e.launchNumber);
     text += textLine(" Launch Piece:", std::string(1, static_cast<char>(static_cast<int>(e.launchPiece))));

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "orbit/Alpha5.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -50,12 +52,27 @@ void checksumMessages(RecordMessages& messages, int lineNumber, const std::strin
     messages.line("    Check Digit should be: " + formatGeneral(computed));
 }
 
+// The catalogue number of columns 3-7: a field with a letter must be an
+// Alpha-5 number (NaN, a faulty record, otherwise); digits are read as
+// every other decimal field.
+double catalogueNumber(const std::string& line) {
+    const std::string field = columns(line, 3, 7);
+    for (char c : field) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            const std::optional<long> n = decodeCatalogueNumber(field);
+            return n ? static_cast<double>(*n) : std::nan("");
+        }
+    }
+    return numericValue(field);
+}
+
 bool checkDigitRight(const std::string& line) { return line[68] == static_cast<char>('0' + checkDigit(line)); }
 
 // Values that the record's lines can hold but the program cannot use: the
-// epoch must be a day of the year and the mean motion a positive number.
+// catalogue number must be readable, the epoch a day of the year and the
+// mean motion a positive number.
 bool usableValues(const ElementSet& e) {
-    return std::isfinite(e.epochDay) && e.epochDay >= 0.0 && e.epochDay < 367.0 && std::isfinite(e.meanMotionRevDay) &&
+    return !std::isnan(e.satelliteNumber) && std::isfinite(e.epochDay) && e.epochDay >= 0.0 && e.epochDay < 367.0 && std::isfinite(e.meanMotionRevDay) &&
            e.meanMotionRevDay > 0.0;
 }
 
@@ -100,7 +117,7 @@ double readBstar(const std::string& line) {
 }
 
 void readLine1Fields(const std::string& line, ElementSet& e) {
-    e.satelliteNumber = decimal(line, 3, 7);
+    e.satelliteNumber = catalogueNumber(line);
     e.launchYear = decimal(line, 10, 11);
     e.launchNumber = decimal(line, 12, 14);
     // The piece is written from column 15 and padded with blanks, so its

@@ -93,6 +93,11 @@ std::optional<CivilMicros> parseClockStart(const std::string& text) {
     return toCivilMicros(t);
 }
 
+CivilMicros hostUtcNow() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 CivilMicros hostLocalNow() {
     using namespace std::chrono;
     auto now = system_clock::now();

@@ -36,6 +36,8 @@ std::optional<CivilMicros> parseClockStart(const std::string& text);
 
 // The host's local time now (system clock through localtime_r).
 CivilMicros hostLocalNow();
+// The host's UTC now, counted the same way.
+CivilMicros hostUtcNow();
 
 class DosClockSetting {
 public:

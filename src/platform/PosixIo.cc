@@ -19,4 +19,6 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+bool isTerminal(int fd) { return isatty(fd) == 1; }
+
 }  // namespace zentrack

@@ -9,4 +9,7 @@ namespace zentrack {
 // calls; false with errno set on failure.
 bool writeAll(int fd, const std::string& data);
 
+// True when the descriptor is a terminal (progress lines go only there).
+bool isTerminal(int fd);
+
 }  // namespace zentrack

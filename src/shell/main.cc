@@ -12,6 +12,7 @@
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/WorkFolder.h"
+#include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
@@ -19,6 +20,7 @@
 int main(int argc, char** argv) {
     using namespace zentrack;
     if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
 
     CommandLineOptions options = parseCommandLine(argc, argv);
     if (!options.error.empty()) {
