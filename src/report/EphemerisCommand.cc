@@ -12,6 +12,7 @@
 #include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
+#include "orbit/OmmReader.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
@@ -125,6 +126,35 @@ std::string upper(std::string s) {
 
 std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// The object of an orbit mean-elements message that the name picks, as
+// the record search picks one ("*", "*N", or a part of the name), read
+// with the full precision of its values into the element set.
+bool findOmmElementSet(const std::string& contents, const EphemerisRequest& r, ProgramState& state,
+                       std::string& recordName, std::ostream& err) {
+    const OmmReadResult omm = readOmm(contents);
+    if (!omm.error.empty()) {
+        report(err, r.elementFile + " cannot be read: " + omm.error);
+        return false;
+    }
+    const std::string wanted = upper(r.satellite);
+    const double index = wanted.size() > 1 && wanted[0] == '*' ? std::atof(wanted.c_str() + 1) : 0;
+    for (std::size_t i = 0; i < omm.records.size(); ++i) {
+        const std::string objectName = upper(omm.records[i].objectName);
+        if (wanted != "*" && index != static_cast<double>(i + 1) && objectName.find(wanted) == std::string::npos)
+            continue;
+        std::string problem;
+        if (!elementSetFromOmm(omm.records[i], state.elements, problem)) {
+            report(err, " Problems with data in file " + r.elementFile + ": " + problem);
+            return false;
+        }
+        recordName = omm.records[i].objectName.substr(0, 16);
+        while (!recordName.empty() && recordName.back() == ' ') recordName.pop_back();
+        return true;
+    }
+    report(err, " Satellite '" + wanted + "' not found!");
+    return false;
+}
+
 // Finds the satellite as the dialog does and sets the mission up as after
 // an accepted read. Returns false after reporting why it could not.
 bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
@@ -134,6 +164,15 @@ bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elemen
     if (!contents) {
         report(err, " File " + r.elementFile + " not found!");
         return false;
+    }
+    if (detectOmmFormat(*contents) != OmmFormat::None) {
+        std::string recordName;
+        if (!findOmmElementSet(*contents, r, state, recordName, err)) return false;
+        state.mission.elementFileName = upper(name);
+        state.mission.satelliteName = recordName;
+        takeElementSetAsMission(state);
+        setUpOrbitTiming(state);
+        return true;
     }
     ElementFileReader file(*contents);
     ElementSearch search;
