@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "orbit/OmmReader.h"
+#include "orbit/TleWriter.h"
+
+namespace zentrack {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(ZENTRACK_TEST_DATA_DIR) + "/omm/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(OmmReader, TheFourFormatsGiveTheSameRecords) {
+    const OmmReadResult csv = readOmm(fixture("objects.csv"));
+    ASSERT_EQ(csv.format, OmmFormat::Csv);
+    ASSERT_EQ(csv.records.size(), 4u);
+    EXPECT_EQ(csv.records[2].objectName, "GEO, TEST \"Z\"");
+    EXPECT_EQ(csv.records[1].catalogueNumber, 123456);
+    EXPECT_EQ(csv.records[1].meanMotionDdot, 1.2345e-6);
+    EXPECT_EQ(csv.records[0].epoch.dayOfYear, 354);
+    EXPECT_DOUBLE_EQ(csv.records[0].epoch.secondsOfDay, 6 * 3600 + 14 * 60 + 44.863872);
+    const std::pair<const char*, OmmFormat> others[] = {
+        {"objects.xml", OmmFormat::Xml}, {"objects.json", OmmFormat::Json}, {"objects.kvn", OmmFormat::Kvn}};
+    for (const auto& [name, format] : others) {
+        SCOPED_TRACE(name);
+        const OmmReadResult r = readOmm(fixture(name));
+        EXPECT_EQ(r.format, format);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        ASSERT_EQ(r.records.size(), csv.records.size());
+        for (std::size_t i = 0; i < r.records.size(); ++i) {
+            const OmmRecord &a = r.records[i], &b = csv.records[i];
+            EXPECT_EQ(a.objectName, b.objectName);
+            EXPECT_EQ(a.objectId, b.objectId);
+            EXPECT_EQ(a.catalogueNumber, b.catalogueNumber);
+            EXPECT_EQ(a.epoch.dayOfYear, b.epoch.dayOfYear);
+            EXPECT_EQ(a.epoch.secondsOfDay, b.epoch.secondsOfDay);
+            for (auto field : {&OmmRecord::meanMotion, &OmmRecord::eccentricity, &OmmRecord::inclinationDeg,
+                               &OmmRecord::raanDeg, &OmmRecord::argPericenterDeg, &OmmRecord::meanAnomalyDeg,
+                               &OmmRecord::bstar, &OmmRecord::meanMotionDot, &OmmRecord::meanMotionDdot})
+                EXPECT_EQ(a.*field, b.*field);
+            EXPECT_EQ(a.revolutionNumber, b.revolutionNumber);
+            EXPECT_EQ(a.elementSetNumber, b.elementSetNumber);
+        }
+    }
+}
+
+TEST(OmmReader, DetectsTheFormatByContent) {
+    const std::pair<std::string, OmmFormat> cases[] = {
+        {"\xEF\xBB\xBF  <ndm/>", OmmFormat::Xml},
+        {"\n [ ]", OmmFormat::Json},
+        {"CCSDS_OMM_VERS = 2.0\n", OmmFormat::Kvn},
+        {"COMMENT x\nEPOCH = 2020-01-01T00:00:00\n", OmmFormat::Kvn},
+        {"\"NORAD_CAT_ID\",EPOCH\r\n", OmmFormat::Csv},
+        {"ISS (ZARYA)\r\n1 25544U 98067A   19366.82137887", OmmFormat::None},
+        {"NORAD_CAT_ID only\n", OmmFormat::None},
+        {"", OmmFormat::None},
+    };
+    for (const auto& [text, format] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(detectOmmFormat(text), format);
+    }
+}
+
+TEST(OmmReader, FaultyObjectsAreReportedAndTheOthersKept) {
+    const std::string header = "OBJECT_NAME,NORAD_CAT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
+                               "ARG_OF_PERICENTER,MEAN_ANOMALY\n";
+    struct Case {
+        std::string row;
+        const char* problem;  // empty: read
+    } const cases[] = {
+        {"A,5,2020-10-13T04:52:48.472320,10.8,.18,34,225,162,205", ""},
+        {"A,5,2020-287T04:52:48Z,10.8,.18,34,225,162,205", ""},
+        {"A,5,2020-10-13 04:52:48,10.8,.18,34,225,162,205", "EPOCH"},
+        {"A,5,2021-02-29T00:00:00,10.8,.18,34,225,162,205", "EPOCH"},
+        {"A,5,2020-10-13T24:00:00,10.8,.18,34,225,162,205", "EPOCH"},
+        {"A,x5,2020-10-13T04:52:48,10.8,.18,34,225,162,205", "NORAD_CAT_ID"},
+        {"A,5.5,2020-10-13T04:52:48,10.8,.18,34,225,162,205", "NORAD_CAT_ID"},
+        {"A,5,2020-10-13T04:52:48,0x1A,.18,34,225,162,205", "MEAN_MOTION"},
+        {"A,5,2020-10-13T04:52:48,inf,.18,34,225,162,205", "MEAN_MOTION"},
+        {"A,5,2020-10-13T04:52:48,10.8,,34,225,162,205", "no ECCENTRICITY"},
+        {"A,5,2020-10-13T04:52:48,10.8,.18,34,225,162", "columns"},
+        {"\"A,5,2020-10-13T04:52:48,10.8,.18,34,225,162,205", "columns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const OmmReadResult r = readOmm(header + c.row + "\n");
+        if (*c.problem == 0) {
+            EXPECT_EQ(r.records.size(), 1u);
+            EXPECT_TRUE(r.problems.empty());
+        } else {
+            EXPECT_TRUE(r.records.empty());
+            ASSERT_EQ(r.problems.size(), 1u);
+            EXPECT_NE(r.problems[0].find(c.problem), std::string::npos) << r.problems[0];
+        }
+    }
+}
+
+TEST(OmmReader, BrokenFilesGiveAnError) {
+    for (const char* text : {"<ndm><omm><segment></omm>", "[{\"NORAD_CAT_ID\": 5,}]", "{\"a\": [}",
+                             "CCSDS_OMM_VERS = 2.0\nthis line has no equals sign\n"}) {
+        SCOPED_TRACE(text);
+        const OmmReadResult r = readOmm(text);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_TRUE(r.records.empty());
+    }
+}
+
+OmmRecord sound() {
+    OmmRecord r;
+    r.objectName = "VANGUARD 1";
+    r.objectId = "1958-002B";
+    r.classification = "U";
+    r.catalogueNumber = 5;
+    r.epoch = {2020, 287, 17568.47232};
+    r.meanMotion = 10.84869164;
+    r.eccentricity = .1845686;
+    r.inclinationDeg = 34.2443;
+    r.raanDeg = 225.5254;
+    r.argPericenterDeg = 162.2516;
+    r.meanAnomalyDeg = 205.2356;
+    r.bstar = -.22483e-4;
+    r.meanMotionDot = -1.6e-7;
+    r.elementSetNumber = 999;
+    r.revolutionNumber = 21814;
+    return r;
+}
+
+TEST(TleWriter, ValuesTheTwoLineFormCannotHoldAreRefused) {
+    struct Case {
+        const char* what;
+        void (*change)(OmmRecord&);
+    } const cases[] = {
+        {"catalogue", [](OmmRecord& r) { r.catalogueNumber = 340000; }},
+        {"eccentricity", [](OmmRecord& r) { r.eccentricity = 1.0; }},
+        {"eccentricity", [](OmmRecord& r) { r.eccentricity = 0.99999996; }},
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 100.0; }},
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 99.999999996; }},
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 0; }},
+        {"BSTAR", [](OmmRecord& r) { r.bstar = 1.0; }},
+        {"BSTAR", [](OmmRecord& r) { r.bstar = -0.999999; }},
+        {"MEAN_MOTION_DDOT", [](OmmRecord& r) { r.meanMotionDdot = 2.5; }},
+        {"MEAN_MOTION_DOT", [](OmmRecord& r) { r.meanMotionDot = 1.0; }},
+        {"epoch year", [](OmmRecord& r) { r.epoch.year = 1956; }},
+        {"epoch year", [](OmmRecord& r) { r.epoch.year = 2057; }},
+        {"inclination", [](OmmRecord& r) { r.inclinationDeg = 180.5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OmmRecord r = sound();
+        c.change(r);
+        TleLines lines;
+        std::string problem;
+        EXPECT_FALSE(writeTle(r, lines, problem));
+        EXPECT_NE(problem.find(c.what), std::string::npos) << problem;
+    }
+}
+
+TEST(TleWriter, FieldsAreRoundedAsTheTwoLineFormHoldsThem) {
+    struct Case {
+        void (*change)(OmmRecord&);
+        int line;
+        std::size_t column, length;  // column counted from 1
+        const char* text;
+    } const cases[] = {
+        {[](OmmRecord&) {}, 1, 1, 69, "1 00005U 58002B   20287.20333880 -.00000016  00000-0 -22483-4 0  9998"},
+        {[](OmmRecord&) {}, 2, 1, 69, "2 00005  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218149"},
+        {[](OmmRecord& r) { r.catalogueNumber = 100000; }, 1, 3, 5, "A0000"},
+        {[](OmmRecord& r) { r.bstar = 0.000123456; }, 1, 54, 8, " 12346-3"},
+        {[](OmmRecord& r) { r.bstar = 0.999994; }, 1, 54, 8, " 99999+0"},
+        {[](OmmRecord& r) { r.bstar = 3e-15; }, 1, 54, 8, " 00000+0"},
+        {[](OmmRecord& r) { r.bstar = 4.5e-12; }, 1, 54, 8, " 00450-9"},
+        {[](OmmRecord& r) { r.meanMotionDdot = -1.2345e-6; }, 1, 45, 8, "-12345-5"},
+        {[](OmmRecord& r) { r.meanMotionDot = 0.1234567851; }, 1, 34, 10, " .12345679"},
+        {[](OmmRecord& r) { r.epoch = {2019, 365, 86399.9999}; }, 1, 19, 14, "20001.00000000"},
+        {[](OmmRecord& r) { r.epoch = {2020, 366, 43200}; }, 1, 19, 14, "20366.50000000"},
+        {[](OmmRecord& r) { r.raanDeg = -90; }, 2, 18, 8, "270.0000"},
+        {[](OmmRecord& r) { r.revolutionNumber = 123456; }, 2, 64, 5, "23456"},
+        {[](OmmRecord& r) { r.objectId = "UNKNOWN"; }, 1, 10, 8, "        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        OmmRecord r = sound();
+        c.change(r);
+        TleLines lines;
+        std::string problem;
+        ASSERT_TRUE(writeTle(r, lines, problem)) << problem;
+        ASSERT_EQ(lines.line1.size(), 69u);
+        ASSERT_EQ(lines.line2.size(), 69u);
+        const std::string& line = c.line == 1 ? lines.line1 : lines.line2;
+        EXPECT_EQ(line.substr(c.column - 1, c.length), c.text);
+    }
+}
+
+TEST(TleWriter, NameLinesAreNeverCommentsOrBlank) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  ISS (ZARYA)  ", "ISS (ZARYA)"}, {"", "OBJECT 5"}, {"-DEB", "OBJECT -DEB"}, {"A\r\nB", "A  B"}};
+    for (const auto& [name, line] : cases) {
+        OmmRecord r = sound();
+        r.objectName = name;
+        TleLines lines;
+        std::string problem;
+        ASSERT_TRUE(writeTle(r, lines, problem));
+        EXPECT_EQ(lines.name, line);
+    }
+}
+
+}  // namespace
+}  // namespace zentrack
