@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (fuzz/fuzz_*.cc) with clang and runs each
-# for a bounded time on a scratch copy of its seed corpus. Runs them all
-# and fails when any crashes, hangs, runs out of memory or does not build.
+# for a bounded time on a scratch copy of its seed corpus, as many at once
+# as there are processors. Runs them all and fails when any crashes, hangs,
+# runs out of memory or does not build.
 #
 #   fuzz/run.sh [SECONDS]        seconds per target, default 60
 #
@@ -9,6 +10,7 @@
 #   ZENTRACK_FUZZ_BUILD_DIR  build folder (default: build-fuzz in the source tree)
 #   ZENTRACK_FUZZ_JOBS       build parallelism (default 6)
 #   ZENTRACK_FUZZ_TARGETS    space-separated subset of target names to run
+#   ZENTRACK_FUZZ_PARALLEL   targets run at once (default: nproc)
 #
 # Seed corpora: tests/*/fuzz-corpus/<name>/ for target fuzz_<name>; the
 # element-file target may also keep its seeds directly in
@@ -79,8 +81,10 @@ corpus_for() {
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-failed=()
-for target in "${targets[@]}"; do
+# Runs one target in the background of the caller; its log and status go
+# to the scratch folder.
+run_target() {
+    local target="$1" seeds work artifacts
     seeds="$(corpus_for "$target")"
     work="$scratch/$target"
     mkdir -p "$work"
@@ -96,10 +100,36 @@ for target in "${targets[@]}"; do
         -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         >"$scratch/$target.log" 2>&1; then
-        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$scratch/$target.log" || true
-        echo "   corpus now $(find "$work" -type f | wc -l) files"
+        echo 0 >"$scratch/$target.status"
     else
-        echo "fuzz: $target FAILED; reproducer in $artifacts/" >&2
+        echo 1 >"$scratch/$target.status"
+    fi
+    echo "$(find "$work" -type f | wc -l)" >"$scratch/$target.corpus"
+}
+
+# As many targets at once as there are processors (ZENTRACK_FUZZ_PARALLEL
+# overrides), each with its own log, so that CI time grows with the
+# number of targets divided by the processors.
+parallel="${ZENTRACK_FUZZ_PARALLEL:-$(nproc)}"
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$parallel" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
+done
+wait || true
+
+failed=()
+for target in "${targets[@]}"; do
+    if [ "$(cat "$scratch/$target.status" 2>/dev/null || echo 1)" = 0 ]; then
+        echo "== $target"
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$scratch/$target.log" || true
+        echo "   corpus now $(cat "$scratch/$target.corpus") files"
+    else
+        echo "fuzz: $target FAILED; reproducer in $build/fuzz-artifacts/$target/" >&2
         tail -n 60 "$scratch/$target.log" >&2
         failed+=("$target")
     fi
