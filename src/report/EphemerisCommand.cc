@@ -9,12 +9,10 @@
 #include <ostream>
 
 #include "files/SettingsFile.h"
-#include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
-#include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OmmReader.h"
 #include "orbit/OrbitErrors.h"
-#include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
@@ -129,8 +127,8 @@ std::string plainName(const std::string& path) { return std::filesystem::path(pa
 // The object of an orbit mean-elements message that the name picks, as
 // the record search picks one ("*", "*N", or a part of the name), read
 // with the full precision of its values into the element set.
-bool findOmmElementSet(const std::string& contents, const EphemerisRequest& r, ProgramState& state,
-                       std::string& recordName, std::ostream& err) {
+bool findOmmElementSet(const std::string& contents, const EphemerisRequest& r, ElementSet& elements,
+                       std::ostream& err) {
     const OmmReadResult omm = readOmm(contents);
     if (!omm.error.empty()) {
         report(err, r.elementFile + " cannot be read: " + omm.error);
@@ -143,66 +141,57 @@ bool findOmmElementSet(const std::string& contents, const EphemerisRequest& r, P
         if (wanted != "*" && index != static_cast<double>(i + 1) && objectName.find(wanted) == std::string::npos)
             continue;
         std::string problem;
-        if (!elementSetFromOmm(omm.records[i], state.elements, problem)) {
+        if (!elementSetFromOmm(omm.records[i], elements, problem)) {
             report(err, " Problems with data in file " + r.elementFile + ": " + problem);
             return false;
         }
-        recordName = omm.records[i].objectName.substr(0, 16);
-        while (!recordName.empty() && recordName.back() == ' ') recordName.pop_back();
         return true;
     }
     report(err, " Satellite '" + wanted + "' not found!");
     return false;
 }
 
-// Finds the satellite as the dialog does and sets the mission up as after
-// an accepted read. Returns false after reporting why it could not.
-bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
-    ProgramState& state = ctx.state;
+// Finds the satellite as the dialog does and builds its orbit as after
+// an accepted read. Nothing when it could not, after reporting why.
+std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
+                                               std::ostream& err) {
     const std::string name = plainName(r.elementFile);
     const std::optional<std::string> contents = elementFiles.read(name);
     if (!contents) {
         report(err, " File " + r.elementFile + " not found!");
-        return false;
+        return std::nullopt;
     }
     if (detectOmmFormat(*contents) != OmmFormat::None) {
-        std::string recordName;
-        if (!findOmmElementSet(*contents, r, state, recordName, err)) return false;
-        state.mission.elementFileName = upper(name);
-        state.mission.satelliteName = recordName;
-        takeElementSetAsMission(state);
-        setUpOrbitTiming(state);
-        return true;
+        ElementSet elements;
+        if (!findOmmElementSet(*contents, r, elements, err)) return std::nullopt;
+        return elementSetOrbit(elements, site);
     }
     ElementFileReader file(*contents);
     ElementSearch search;
     search.requestedName = upper(r.satellite);
     StreamMessages messages(err);
-    const RecordResult result = findElementRecord(file, search, state.elements, messages);
+    ElementSet elements;
+    const RecordResult result = findElementRecord(file, search, elements, messages);
     if (result == RecordResult::recordNotFound) {
         report(err, " Satellite '" + upper(r.satellite) + "' not found!");
-        return false;
+        return std::nullopt;
     }
     if (result == RecordResult::recordFaulty) {
         report(err, " Problems with data in file " + r.elementFile);
-        return false;
+        return std::nullopt;
     }
-    convertEpoch(state.elements);
-    convertUnits(state.elements);
-    state.mission.elementFileName = upper(name);
-    state.mission.satelliteName = search.recordName;
-    takeElementSetAsMission(state);
-    setUpOrbitTiming(state);
-    return true;
+    convertEpoch(elements);
+    convertUnits(elements);
+    return elementSetOrbit(elements, site);
 }
 
-bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
-    ProgramState& state = ctx.state;
-    Mission& m = state.mission;
+std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
+                                                   Int16 displayKind, std::ostream& err) {
+    Mission m;
     double dateUtc = 0, secondsUtc = 0;
     if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
         report(err, "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'");
-        return false;
+        return std::nullopt;
     }
     m.orbitSource = 0;
     m.inclinationDeg = r.inclinationDeg;
@@ -220,20 +209,16 @@ bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
         m.launchTimeLocal += 86400.0;
         m.launchDateLocal -= 1.0;
     }
-    setUpSimpleOrbit(state);
-    findStartArgument(ctx);
-    return true;
+    return simpleModelOrbit(m, state.site, displayKind);
 }
 
-void writeRow(std::ostream& out, const ProgramState& state, double t) {
-    const OrbitPosition& p = state.position;
-    const bool elementSet = state.mission.orbitSource > 0;
-    const Vector3& x = elementSet ? state.sgp4.satellitePositionKm : state.sgp4.observedPointKm;
-    const Vector3& v = state.sgp4.satelliteVelocityKms;
+void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
+    const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
+    const Vector3& v = p.satelliteVelocityKms;
     out << number(t) << ',' << number(x.x) << ',' << number(x.y) << ',' << number(x.z) << ',';
     if (elementSet) out << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ',';
     else out << ",,,";
-    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(state.mission.altitudeNm) << ','
+    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(p.altitudeNm) << ','
         << number(p.orbitNumber) << ',' << number(p.rangeKm) << ',' << number(p.azimuthDeg) << ','
         << number(p.elevationDeg) << '\n';
 }
@@ -377,13 +362,11 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         state.site.siteElevationM = r.siteElevationM;
         state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
     }
-    state.display.kind = displayKindOf(adapter);
-    state.track.noPosition = 0;
-    state.track.positionOnly = 0;
-
+    std::optional<MissionOrbit> orbit;
     try {
-        const bool ready = r.simple ? setUpSimple(ctx, r, err) : setUpElementSet(ctx, r, elementFiles, err);
-        if (!ready) return 1;
+        orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
+                         : elementSetFromFile(r, state.site, elementFiles, err);
+        if (!orbit) return 1;
     } catch (const OrbitDecayedError& e) {
         report(err, "the orbit cannot be set up: " + e.reason() + " at " + number(e.secondsSinceEpoch()) +
                         " s from the epoch");
@@ -396,15 +379,16 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
     for (double k = 0; k <= steps; k += 1) {
         const double t = r.fromSeconds + k * r.stepSeconds;
+        OrbitPosition p;
         try {
-            computePosition(state, t);
+            p = computePosition(*orbit, t);
         } catch (const OrbitDecayedError& e) {
             out.flush();
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
-        writeRow(out, state, t);
+        writeRow(out, p, !r.simple, t);
     }
     out.flush();
     return 0;
