@@ -36,8 +36,8 @@ public:
     virtual HttpResponse get(const HttpRequest& request) = 0;
 };
 
-// The libcurl client. Redirects are followed (to HTTP and HTTPS only), and
-// an answer larger than 256 MB is refused.
+// The libcurl client. Redirects are followed (to HTTP and HTTPS only, from
+// HTTPS to HTTPS only), and an answer larger than 256 MB is refused.
 std::unique_ptr<HttpClient> makeCurlHttpClient();
 
 }  // namespace zentrack

@@ -150,6 +150,45 @@ TEST(Ephemeris, Errors) {
     }
 }
 
+// An orbit mean-elements message is read by its content, whatever its
+// name, with the same record choice as an element file.
+TEST(Ephemeris, OmmFilesGiveTheRowsOfTheSameSet) {
+    Command c;
+    const std::string str3Kvn = "CCSDS_OMM_VERS = 2.0\n"
+                                "OBJECT_NAME = SGP4 TEST 88888\nOBJECT_ID = 1980-000A\n"
+                                "EPOCH = 1980-275T23:41:24.113760\nMEAN_MOTION = 16.05824518 [rev/day]\n"
+                                "ECCENTRICITY = .0086731\nINCLINATION = 72.8435 [deg]\n"
+                                "RA_OF_ASC_NODE = 115.9689\nARG_OF_PERICENTER = 52.6988\nMEAN_ANOMALY = 110.5714\n"
+                                "NORAD_CAT_ID = 88888\nREV_AT_EPOCH = 105\nBSTAR = .66816E-4\n"
+                                "MEAN_MOTION_DOT = .00073094\nMEAN_MOTION_DDOT = .13844E-3\n";
+    c.files.files["MINOTAUR.TXT"] = Minotaur;
+    c.files.files["OMM.TXT"] = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = OTHER\nNORAD_CAT_ID = 1\n"
+                               "EPOCH = 1980-275T00:00:00\nMEAN_MOTION = 15\nECCENTRICITY = .001\nINCLINATION = 51\n"
+                               "RA_OF_ASC_NODE = 1\nARG_OF_PERICENTER = 2\nMEAN_ANOMALY = 3\n" +
+                               str3Kvn;
+    const std::vector<std::string> span = {"--to", "1440", "--step", "720"};
+    const auto run = [&](const char* file, const char* satellite) {
+        std::vector<std::string> args = {"--elements", file, "--satellite", satellite};
+        args.insert(args.end(), span.begin(), span.end());
+        return c.run(args);
+    };
+    const CommandRun lines = run("ELEMENTS.TXT", "88888");
+    ASSERT_EQ(lines.status, 0);
+    for (const char* satellite : {"88888", "*2", "sgp4 test"}) {
+        SCOPED_TRACE(satellite);
+        const CommandRun omm = run("OMM.TXT", satellite);
+        ASSERT_EQ(omm.status, 0) << omm.err;
+        ASSERT_EQ(omm.rows.size(), lines.rows.size());
+        for (std::size_t i = 1; i < omm.rows.size(); ++i)
+            for (std::size_t k = 1; k <= 3; ++k) EXPECT_NEAR(number(omm.rows[i][k]), number(lines.rows[i][k]), 1e-6);
+    }
+    const CommandRun missing = run("OMM.TXT", "hubble");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Satellite 'HUBBLE' not found!"), std::string::npos);
+    c.files.files["OMM.TXT"] = "CCSDS_OMM_VERS = 2.0\nNOT A KEYWORD LINE\n";
+    EXPECT_EQ(run("OMM.TXT", "*").status, 1);
+}
+
 TEST(Ephemeris, Help) {
     EphemerisRequest request;
     std::string error;
