@@ -305,7 +305,7 @@ void addOmmRecords(Written& w, const OmmReadResult& omm, ElementsServices& s) {
 }
 
 int writeElementFile(const Written& w, const std::string& header, const std::string& outName,
-                     ElementsServices& s, int leftOut) {
+                     ElementsServices& s, int leftOut, const std::string& note = "") {
     if (w.count == 0) {
         report(s.err, "no element set to write; " + outName + " is left as it was");
         return 1;
@@ -317,7 +317,7 @@ int writeElementFile(const Written& w, const std::string& header, const std::str
         return 1;
     }
     report(s.err, "wrote " + std::to_string(w.count) + " element set" + (w.count == 1 ? "" : "s") + " to " +
-                      outName + (leftOut > 0 ? " (" + std::to_string(leftOut) + " left out)" : ""));
+                      outName + (leftOut > 0 ? " (" + std::to_string(leftOut) + " left out)" : "") + note);
     return 0;
 }
 
@@ -395,8 +395,9 @@ int runFetch(const ElementsRequest& r, const std::string& inputName, const std::
     }
 
     Written w;
-    int leftOut = 0;
+    int leftOut = 0, cached = 0;
     for (std::size_t i = 0; i < answers.size(); ++i) {
+        cached += answers[i].answer.fromCache;
         if (!answers[i].read.error.empty()) {
             // Update: the service has nothing for this object now.
             report(s.err, "warning: no data for " + std::to_string(old[i].catalogueNumber) + "; its old set is kept");
@@ -407,7 +408,12 @@ int runFetch(const ElementsRequest& r, const std::string& inputName, const std::
         addOmmRecords(w, answers[i].read.omm, s);
         leftOut += leftOutCount(answers[i].read.omm, w.count - before);
     }
-    return writeElementFile(w, downloadHeader(urls, oldest), outName, s, leftOut);
+    const std::string note =
+        cached == 0 ? ""
+                    : std::string(cached == static_cast<int>(answers.size()) ? "" : "partly ") +
+                          "from the cache of " + utcText(oldest * MicrosPerSecond) +
+                          " UTC (--force downloads again)";
+    return writeElementFile(w, downloadHeader(urls, oldest), outName, s, leftOut, note.empty() ? "" : ", " + note);
 }
 
 bool validInternationalDesignator(const std::string& v) {
