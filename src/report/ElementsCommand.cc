@@ -15,6 +15,7 @@
 #include "platform/PosixIo.h"
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
+#include "report/BatchArguments.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -485,19 +486,14 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
     int sources = 0;
     bool haveOut = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string option = args[i], value;
-        bool inlineValue = false;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            inlineValue = true;
-        }
+        BatchOption parsed = splitOption(args[i]);
+        const std::string option = parsed.name;
         if (option == "--help" || option == "-h") {
             r.action = ElementsRequest::Action::Help;
             return true;
         }
         if (option == "--force" || option == "--user-dir") {
-            if (inlineValue) {
+            if (parsed.inlineValue) {
                 error = option + " takes no value";
                 return false;
             }
@@ -512,22 +508,15 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
             r.input = option;
             continue;
         }
-        static const char* const fetchOptions[] = {"--group", "--catnr",  "--name",   "--intdes",  "--url",
-                                                   "--update", "--timeout", "--cacert", "--base-url"};
-        bool known = option == "--out" || option == "--work-dir";
-        if (!convert)
-            for (const char* o : fetchOptions) known = known || option == o;
+        const bool known = isOneOf(option, {"--out", "--work-dir"}) ||
+                           (!convert && isOneOf(option, {"--group", "--catnr", "--name", "--intdes", "--url", "--update",
+                                                         "--timeout", "--cacert", "--base-url"}));
         if (!known) {
             error = "unknown argument '" + args[i] + "' for " + sub;
             return false;
         }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        }
+        if (!takeOptionValue(args, i, parsed, error)) return false;
+        const std::string value = parsed.value;
         if (value.empty()) {
             error = option + " needs a value";
             return false;

@@ -14,6 +14,7 @@
 #include "orbit/OmmReader.h"
 #include "orbit/OrbitErrors.h"
 #include "platform/HostFileSystem.h"
+#include "report/BatchArguments.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
@@ -265,14 +266,8 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            inlineValue = true;
-        }
+        BatchOption parsed = splitOption(args[i]);
+        const std::string option = parsed.name;
         if (option == "--help" || option == "-h") {
             r.help = true;
             return true;
@@ -281,22 +276,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             r.simple = true;
             continue;
         }
-        static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
-                                                "--inclination", "--period", "--launch-utc", "--longitude-adjust",
-                                                "--time-adjust", "--adapter"};
-        bool known = false;
-        for (const char* o : withValue) known = known || option == o;
-        if (!known) {
+        if (!isOneOf(option, {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
+                              "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"})) {
             error = "unknown argument '" + args[i] + "'";
             return false;
         }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        }
+        if (!takeOptionValue(args, i, parsed, error)) return false;
+        const std::string value = parsed.value;
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;
