@@ -154,9 +154,10 @@ ReadAnswer readAnswer(const std::string& body) {
         for (char& c : first)
             if (static_cast<unsigned char>(c) < ' ') c = ' ';
         if (first.size() > 60) first = first.substr(0, 60) + "...";
-        r.error = "the answer holds no element data: \"" + first + "\"";
         // The GP service answers a query without objects in plain text.
         r.emptyResult = first.find("No GP data found") != std::string::npos;
+        r.error = r.emptyResult ? "an empty result: \"" + first + "\""
+                                : "the answer holds no element data: \"" + first + "\"";
     } else if (!r.omm.error.empty()) {
         r.error = "the answer cannot be read: " + r.omm.error;
     } else if (r.omm.records.empty() && r.omm.problems.empty()) {
@@ -203,7 +204,10 @@ Fetched fetch(const ElementsRequest& r, const std::string& url, ElementsServices
         if (std::optional<Answer> cached = cachedAnswer(*s.cache, url, s.nowUnixSeconds)) {
             f.answer = std::move(*cached);
             f.read = readAnswer(f.answer.body);
-            return f;
+            // Only answers that were read well are stored; anything else
+            // in the cache is damaged and downloaded again.
+            if (f.read.error.empty()) return f;
+            f = Fetched{};
         }
     }
     HttpRequest request;

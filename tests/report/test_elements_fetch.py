@@ -153,7 +153,8 @@ class FetchTest(unittest.TestCase):
             ("/cut", [], "cut short"),
             ("/html", [], "HTML page"),
             ("/empty", [], "empty result"),
-            ("/nodata", [], "no element data"),
+            ("/nodata", [], "empty result"),
+            ("/status/200", [], "no element data"),
             ("/stall", ["--timeout", "1"], "timed out"),
             ("/nowhere", [], "HTTP 404"),
         ]
@@ -206,13 +207,19 @@ class FetchTest(unittest.TestCase):
         self.assertEqual(self.server.requests[0][0], "/gp.php?GROUP=stations&FORMAT=csv")
         self.assertIn(b"STARLINK-31234", self.read("STATIONS.TXT"))
 
+        # An object the service no longer has keeps its old set.
+        gone = b"VANGUARD 1\r\n1 00005U 58002B   20287.20333880 -.00000016  00000-0 -22483-4 0  9998\r\n" \
+               b"2 00005  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218149\r\n"
+        with open(os.path.join(self.work, "STATIONS.TXT"), "ab") as f:
+            f.write(gone)
         r = self.run_zentrack("fetch", "--update", "STATIONS.TXT", "--base-url", self.base + "/gp.php")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual([p for p, _ in self.server.requests[1:]],
                          ["/gp.php?CATNR=25544&FORMAT=csv", "/gp.php?CATNR=123456&FORMAT=csv",
-                          "/gp.php?CATNR=339999&FORMAT=csv"])
+                          "/gp.php?CATNR=339999&FORMAT=csv", "/gp.php?CATNR=5&FORMAT=csv"])
+        self.assertIn("no data for 5", r.stderr)
         body = self.read("STATIONS.TXT").split(b"\r\n", 2)[2]
-        self.assertEqual(body, self.converted(os.path.join(OMM, "objects.csv")))
+        self.assertEqual(body, self.converted(os.path.join(OMM, "objects.csv")) + gone)
 
     def test_arguments(self):
         for args in (["fetch", "--url", self.base + "/csv"], ["fetch"], ["fetch", "--group", "a", "--name", "b"],
