@@ -4,6 +4,7 @@ servers that the test starts on 127.0.0.1 (nothing else is ever asked).
 
 Usage: test_elements_fetch.py PATH-TO-ZENTRACK
 """
+import csv
 import http.server
 import os
 import shutil
@@ -28,8 +29,9 @@ CSV_ROWS = [r for r in CSV_ROWS if r]
 
 
 def row_for(catnr):
+    column = CSV_HEADER.decode().split(",").index("NORAD_CAT_ID")
     for r in CSV_ROWS:
-        if (b"," + catnr.encode() + b",") in r:
+        if next(csv.reader([r.decode()]))[column] == catnr:
             return CSV_HEADER + b"\r\n" + r + b"\r\n"
     return b"No GP data found\n"
 
