@@ -229,6 +229,8 @@ OmmFieldSets readOmmKvn(const std::string& text) {
         const std::string line = trimmed(raw);
         if (line.empty() || line.rfind("COMMENT", 0) == 0) continue;
         const auto eq = line.find('=');
+        // Block markers such as META_START and META_STOP carry no value.
+        if (eq == std::string::npos && isKeyword(line)) continue;
         if (eq == std::string::npos) {
             result.error = "a line without '=': " + line.substr(0, 40);
             result.objects.clear();

@@ -67,6 +67,18 @@ TEST(OmmReader, DetectsTheFormatByContent) {
     }
 }
 
+TEST(OmmReader, KvnBlockMarkersCommentsAndUnitsAreSkipped) {
+    const OmmReadResult r = readOmm(
+        "CCSDS_OMM_VERS = 3.0\nCOMMENT a = b\nMETA_START\nOBJECT_NAME = A B\nNORAD_CAT_ID = 7\nMETA_STOP\n"
+        "EPOCH = 2020-001T00:00:00\nMEAN_MOTION = 15.5 [rev/day]\nECCENTRICITY = 0.001\nINCLINATION = 51\n"
+        "RA_OF_ASC_NODE = 1\nARG_OF_PERICENTER = 2 [deg]\nMEAN_ANOMALY = 3\n");
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].objectName, "A B");
+    EXPECT_EQ(r.records[0].meanMotion, 15.5);
+    EXPECT_EQ(r.records[0].argPericenterDeg, 2);
+}
+
 TEST(OmmReader, FaultyObjectsAreReportedAndTheOthersKept) {
     const std::string header = "OBJECT_NAME,NORAD_CAT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
                                "ARG_OF_PERICENTER,MEAN_ANOMALY\n";
