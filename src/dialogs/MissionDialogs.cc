@@ -8,6 +8,7 @@
 #include "display/StatusPanel.h"
 #include "files/ItemFile.h"
 #include "orbit/SimpleOrbit.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -36,12 +37,6 @@ void printInColour(Context& ctx, int colour, const std::string& text) {
     ctx.platform.screen.print(text);
 }
 
-std::string upperCase(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
 std::string dateText(double julianDay) { return calendarDateFromJulianDay(julianDay).text; }
 
 std::string timeText(double seconds) { return formatTime(seconds, 0, 1, '0'); }
@@ -54,7 +49,7 @@ double programDateToday(Context& ctx) {
 }
 
 // A title as typed, in capitals and storable between double quotes.
-std::string typedTitle(const std::string& entry) { return storableText(upperCase(entry)); }
+std::string typedTitle(const std::string& entry) { return storableText(upper(entry)); }
 
 // Blanks typed characters from the column `from` on, so that an echo
 // shorter than the entry leaves nothing of it behind.
@@ -159,7 +154,7 @@ Next newOrbitPage(Context& ctx, bool& repeat) {
     printAt(ctx, 13, 18, c.Cyan, "[Add 'km' for altitude in kilometers.]");
     printAt(ctx, 12, 15, c.Green, "Enter orbit altitude (nm):      ");
     e = screen.cursorColumn();
-    entry = upperCase(readEntryWithClock(ctx));
+    entry = upper(readEntryWithClock(ctx));
     double altitude = DefaultAltitudeNm;
     if (!entry.empty()) {
         altitude = numericValue(entry);
@@ -365,7 +360,7 @@ Next adjustSimpleMission(Context& ctx, bool& repeat) {
     altitudeFromPeriod(s);
     printAt(ctx, 16, 1, c.Green, "Enter ORBITAL ALTITUDE (nm)        " + formatPicture("[####.##]:  ", m.altitudeNm));
     e = screen.cursorColumn();
-    entry = upperCase(plainLineEntry(ctx));
+    entry = upper(plainLineEntry(ctx));
     if (!entry.empty()) {
         double altitude = numericValue(entry);
         if (entry.find('K') != std::string::npos) altitude *= simple::NauticalMilesPerKm;

@@ -5,6 +5,7 @@
 #include "dialogs/ProgramHeader.h"
 #include "dialogs/UtcOffsetDialog.h"
 #include "files/CityDialog.h"
+#include "platform/UpperCase.h"
 #include "report/NodeReport.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -66,12 +67,6 @@ void drawOptions(Context& ctx) {
     s.track.shownLocalDate.clear();
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 Int16 toggledOnOff(Int16 value) { return value == 0 ? 1 : 0; }
 
 // What a key of the menu asks for.
@@ -123,7 +118,7 @@ Next optionsMenu(Context& ctx) {
         if (action == Action::RedrawCleared) screen.clearScreen();
         if (action != Action::Ignore) drawOptions(ctx);
 
-        const std::string key = upperCase(ctx.platform.keyboard.poll());
+        const std::string key = upper(ctx.platform.keyboard.poll());
         if (key.empty()) {
             refreshClock(ctx, CursorAfterClock::MenuPrompt);
             sleepUntilNextSecond(ctx);

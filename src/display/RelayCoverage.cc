@@ -1,12 +1,12 @@
 // The TDRS relay status and the coverage boundaries on the map.
 #include "display/RelayCoverage.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "display/MapData.h"
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 
 namespace zentrack {
@@ -75,10 +75,7 @@ std::string countdown(ProgramState& state, const PositionFunction& positionAt, d
 }  // namespace
 
 bool isShuttleTitle(const std::string& title) {
-    if (title.size() < 3) return false;
-    return std::toupper(static_cast<unsigned char>(title[0])) == 'S' &&
-           std::toupper(static_cast<unsigned char>(title[1])) == 'T' &&
-           std::toupper(static_cast<unsigned char>(title[2])) == 'S';
+    return upper(title.substr(0, 3)) == "STS";
 }
 
 void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {

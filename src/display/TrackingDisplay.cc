@@ -9,7 +9,6 @@
 #include "display/TrackingDisplay.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "display/GroundStations.h"
@@ -20,6 +19,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
+#include "platform/UpperCase.h"
 #include "report/NodeReport.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -43,11 +43,6 @@ constexpr double BlinkOffSeconds = 0.6;
 constexpr double BlinkStartLimit = 0.4;
 
 enum class Outcome { Stay, Leave };
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The next key: one held while waiting, else one from the keyboard.
 std::string takeKey(Context& ctx) {

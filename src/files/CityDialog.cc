@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/CityFile.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -17,12 +18,6 @@ struct DialogColours {
 
 // Longest name kept from a typed entry.
 constexpr std::size_t TypedNameLength = 30;
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 void takeSite(ProgramState& state, const CityRecord& city) {
     Site& site = state.site;
@@ -58,7 +53,7 @@ void appendTypedCity(Context& ctx, const CityRecord& city, const DialogColours& 
     Screen& screen = ctx.platform.screen;
     screen.print("\n");
     screen.print("Do you wish to append this data to file ZENTRACK.CTY (Y/n):  ");
-    const std::string answer = upperCase(waitKey(ctx));
+    const std::string answer = upper(waitKey(ctx));
     if (answer != keys::Enter && answer != "Y") return;
     screen.print("\n");
     screen.print("Writing data to file ...");
@@ -104,7 +99,7 @@ void typedCity(Context& ctx, const DialogColours& colours) {
     screen.print("Enter new ELEVATION (m/ft):  ");
     // A comma ends the number here, as any other character that cannot
     // continue it does.
-    const std::string elevation = upperCase(plainLineEntry(ctx));
+    const std::string elevation = upper(plainLineEntry(ctx));
     clearRow(ctx, r + 4);
     screen.locate(r + 3, 1);
     city.elevationM = numericValue(elevation);
@@ -172,7 +167,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         screen.print("Enter CITYNAME to search for:  ");
         setColour(ctx, colours.text);
         // The whole line is the search text, commas included.
-        const std::string search = upperCase(plainLineEntry(ctx));
+        const std::string search = upper(plainLineEntry(ctx));
         screen.print("\n");
         screen.print("\n");
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/ItemFile.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -17,12 +18,6 @@ const char* const StartupFileName = "ZENTRACK.INI";
 // Period factor of files from versions before 9040, which computed the
 // simple model's period too short: 1.0712 in single precision, widened.
 constexpr double OldPeriodFactor = 1.0712000131607056;
-
-std::string capitals(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Lines 1 to 5: the saved mission.
 bool readMissionLines(ItemReader& in, ProgramState& s) {
@@ -61,7 +56,7 @@ bool readOrbitLine(ItemReader& in, ProgramState& s) {
     if (!in.readText(m.elementFileName)) return false;
     std::string satellite;
     if (!in.readText(satellite)) return false;
-    m.satelliteName = capitals(std::move(satellite));
+    m.satelliteName = upper(std::move(satellite));
     return true;
 }
 
@@ -206,7 +201,7 @@ void convertSavedLaunchToUtc(ProgramState& s) {
 }
 
 std::string priorMissionFileName(std::string typed) {
-    std::string name = capitals(std::move(typed));
+    std::string name = upper(std::move(typed));
     if (name.empty()) return StartupFileName;
     if (name.find('.') == std::string::npos) name += ".INI";
     return name;

@@ -1,6 +1,5 @@
 #include "report/EphemerisCommand.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
 #include "timekeeping/Calendar.h"
@@ -116,11 +116,6 @@ Int16 displayKindOf(AdapterKind adapter) {
         case AdapterKind::Hercules: return Hercules720x348;
         default: return LowRes640x200;
     }
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -1,10 +1,9 @@
 #include "shell/MainMenu.h"
 
-#include <cctype>
-
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
 #include "orbit/ElementDialog.h"
+#include "platform/UpperCase.h"
 #include "shell/MissionFlow.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -16,12 +15,6 @@ namespace {
 std::string foldBlanks(std::string text) {
     std::size_t pos;
     while ((pos = text.find("  ")) != std::string::npos) text.erase(pos, 1);
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -14,13 +15,6 @@
 namespace zentrack {
 
 namespace {
-
-std::string upperCase(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
 
 std::string afterFirst(const std::string& text, std::size_t pos) {
     return pos == std::string::npos ? std::string() : text.substr(pos + 1);
@@ -185,7 +179,7 @@ TimeEntryKind parseTime(const std::string& text, double& hours) {
         hours = 0.0;
         return TimeNothing;
     }
-    std::string t = upperCase(text);
+    std::string t = upper(text);
     const TimeEntryKind kind = (t.back() == 'U' || t.back() == 'G') ? TimeUtc : TimeLocal;
     hours = numericValue(t);
     std::size_t pos = timeSeparator(t);
@@ -201,7 +195,7 @@ TimeEntryKind parseTime(const std::string& text, double& hours) {
 
 DateEntryKind parseDate(const std::string& text, double base, double& result) {
     if (text.empty()) return DateNothing;
-    std::string t = upperCase(text);
+    std::string t = upper(text);
 
     double r = 0.0;
     DateEntryKind kind = DateOther;

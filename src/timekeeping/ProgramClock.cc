@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -93,9 +94,7 @@ void updateZoneLabel(ProgramState& state) {
 }
 
 void chooseUtcLabel(ProgramState& state, std::string& entry) {
-    for (char& c : entry) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    entry = upper(entry);
     if (entry.find('G') != std::string::npos) state.clockSettings.utcLabel = " GMT";
     if (entry.find('U') != std::string::npos) state.clockSettings.utcLabel = " UTC";
 }
