@@ -6,6 +6,7 @@
 
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -227,10 +228,9 @@ Next setSimulatedTimeDialog(Context& ctx) {
         readDate(ctx);
         clearRow(ctx, 10);
         printAt(ctx, 15, 48, c.Yellow, "  " + s.clock.localDateText + "     ");
-        const double utcSeconds = s.clock.localSecondsOfDay - settings.totalOffsetSeconds;
+        double utcSeconds = s.clock.localSecondsOfDay - settings.totalOffsetSeconds;
         double utcDate = s.clock.localDateJd;
-        if (utcSeconds >= 86400.0) utcDate += 1.0;
-        if (utcSeconds < 0.0) utcDate -= 1.0;
+        carryIntoDay(utcSeconds, utcDate);
         setColour(ctx, c.LightCyan);
         ctx.platform.screen.print(calendarDateFromJulianDay(utcDate).text);
 

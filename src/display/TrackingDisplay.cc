@@ -21,6 +21,7 @@
 #include "orbit/SimpleOrbit.h"
 #include "platform/UpperCase.h"
 #include "report/NodeReport.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -455,22 +456,12 @@ Next startDemonstration(Context& ctx) {
     readClock(ctx);
     double launchTime = std::floor((s.display.launchLeadSeconds + s.clock.localSecondsOfDay) / 10.0) * 10.0;
     double launchDate = s.clock.localDateJd;
-    // Shortly before midnight the launch falls on the next day.
-    if (launchTime >= 86400.0) {
-        launchTime -= 86400.0;
-        launchDate += 1.0;
-    }
+    carryIntoDay(launchTime, launchDate);  // shortly before midnight: the next day
     m.launchTimeLocal = launchTime;
     m.launchDateLocal = launchDate;
     m.launchTimeUtc = launchTime - s.clockSettings.totalOffsetSeconds;
     m.launchDateUtc = launchDate;
-    if (m.launchTimeUtc >= 86400.0) {
-        m.launchTimeUtc -= 86400.0;
-        m.launchDateUtc += 1.0;
-    } else if (m.launchTimeUtc < 0.0) {
-        m.launchTimeUtc += 86400.0;
-        m.launchDateUtc -= 1.0;
-    }
+    carryIntoDay(m.launchTimeUtc, m.launchDateUtc);
     updateLaunchTexts(s);
     ctx.platform.screen.setMode(s.display.graphicsMode);
     return resumeTracking(ctx);

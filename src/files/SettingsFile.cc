@@ -6,6 +6,7 @@
 
 #include "files/ItemFile.h"
 #include "platform/UpperCase.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -190,13 +191,7 @@ void writeSettingsFile(Context& ctx) {
 void convertSavedLaunchToUtc(ProgramState& s) {
     SavedMission& saved = s.savedMission;
     saved.referenceTime -= s.clockSettings.totalOffsetSeconds;
-    if (saved.referenceTime >= 86400.0) {
-        saved.referenceTime -= 86400.0;
-        saved.referenceDate += 1.0;
-    } else if (saved.referenceTime < 0.0) {
-        saved.referenceTime += 86400.0;
-        saved.referenceDate -= 1.0;
-    }
+    carryIntoDay(saved.referenceTime, saved.referenceDate);
     s.settings.savedLaunchIsLocal = 0;
 }
 

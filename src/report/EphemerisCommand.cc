@@ -169,13 +169,7 @@ bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
     m.launchTimeUtc = secondsUtc;
     m.launchTimeLocal = secondsUtc + state.clockSettings.totalOffsetSeconds;
     m.launchDateLocal = dateUtc;
-    if (m.launchTimeLocal >= 86400.0) {
-        m.launchTimeLocal -= 86400.0;
-        m.launchDateLocal += 1.0;
-    } else if (m.launchTimeLocal < 0.0) {
-        m.launchTimeLocal += 86400.0;
-        m.launchDateLocal -= 1.0;
-    }
+    carryIntoDay(m.launchTimeLocal, m.launchDateLocal);
     setUpSimpleOrbit(state);
     findStartArgument(ctx);
     return true;

@@ -175,24 +175,6 @@ void sleepUntilNextSecond(Context& ctx) {
     clock.sleepUntil(clock.monotonicSeconds() + toNext + 0.001);
 }
 
-namespace {
-
-// Moves seconds into one day, carrying whole days into the 0h date.
-void carryIntoDay(double& seconds, double& date) {
-    if (!std::isfinite(seconds)) return;
-    if (seconds >= 86400.0 || seconds < 0.0) {
-        const double days = std::floor(seconds / 86400.0);
-        seconds -= days * 86400.0;
-        date += days;
-        if (seconds >= 86400.0) {  // rounding of a value just below a day
-            seconds -= 86400.0;
-            date += 1.0;
-        }
-    }
-}
-
-}  // namespace
-
 void launchLocalToUtc(ProgramState& state) {
     Mission& m = state.mission;
     m.launchTimeUtc = m.launchTimeLocal - state.clockSettings.totalOffsetSeconds;
