@@ -26,12 +26,6 @@ constexpr double StatedMaxInclinationDeg = 65.0;
 constexpr const char* AcceptPrompt = "Press ENTER to accept, SPACE BAR to repeat: ";
 const std::string Degree = "\xF8";
 
-void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
-    ctx.platform.screen.locate(row, column);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
-}
-
 void printInColour(Context& ctx, int colour, const std::string& text) {
     setColour(ctx, colour);
     ctx.platform.screen.print(text);

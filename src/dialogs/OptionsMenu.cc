@@ -49,18 +49,14 @@ void drawOptions(Context& ctx) {
     line("F8", o.symbolBlinking, "Set/Reset Satellite Symbol Blinking");
     const int offsetRow = screen.cursorRow();
     line("F9", NoState, "Set UTC Time Offset and Daylight Flag ");
-    screen.locate(offsetRow, 16);
-    setColour(ctx, s.colours.LightGreen);
-    screen.print(s.totalOffsetText);
+    printAt(ctx, offsetRow, 16, s.colours.LightGreen, s.totalOffsetText);
     screen.locate(offsetRow + 1, 1);
     line("F10", o.printerLog, "Enable/Disable Printer Logging");
     screen.print("\n");
     line("ENTER", NoState, "Return to MAIN MENU");
     screen.print("\n");
 
-    setColour(ctx, s.colours.Yellow);
-    screen.locate(screen.cursorRow(), 10);
-    screen.print("Select desired function:  ");
+    printAt(ctx, screen.cursorRow(), 10, s.colours.Yellow, "Select desired function:  ");
     s.promptRow = static_cast<Int16>(screen.cursorRow());
     s.promptColumn = static_cast<Int16>(screen.cursorColumn());
     // The status panel draws its date again when tracking resumes.

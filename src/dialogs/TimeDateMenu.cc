@@ -15,12 +15,6 @@ namespace zentrack {
 
 namespace {
 
-void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
-    ctx.platform.screen.locate(row, column);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
-}
-
 void centredAt(Context& ctx, int row, int colour, const std::string& text) {
     setColour(ctx, colour);
     centreText(ctx, text, row, 1, 80);

@@ -112,9 +112,7 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
     }
 
     if (text == s.track.relayStatusText) return;
-    ctx.platform.screen.locate(s.display.panelRow, 71);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
+    printAt(ctx, s.display.panelRow, 71, colour, text);
     s.track.relayStatusText = text;
 }
 

@@ -117,9 +117,7 @@ void redrawNodeBoxLines(Context& ctx) {
     for (int i = 0; i < 2; ++i) {
         const std::string label = rows[i].first;
         const std::string line = nodeBoxLine(label, *rows[i].second);
-        screen.locate(s.display.panelRow - 2 + i, 1);
-        setColour(ctx, s.colours.Cyan);
-        screen.print(label);
+        printAt(ctx, s.display.panelRow - 2 + i, 1, s.colours.Cyan, label);
         setColour(ctx, s.colours.LightMagenta);
         screen.print(line.substr(label.size()));
     }
@@ -484,7 +482,6 @@ Next resumeTracking(Context& ctx) {
 void pauseTracking(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    Screen& screen = ctx.platform.screen;
     const Int16 speedBefore = track.speedFactor;
     showPauseLine(ctx);
     readClock(ctx);
@@ -506,9 +503,7 @@ void pauseTracking(Context& ctx) {
         readClock(ctx);
         if (s.clock.second != s.lastSecondShown) {
             s.lastSecondShown = s.clock.second;
-            screen.locate(s.display.panelRow + 4, 16);
-            setColour(ctx, s.colours.Yellow);
-            screen.print(s.clock.localDateText + "  " + s.clock.localTimeText);
+            printAt(ctx, s.display.panelRow + 4, 16, s.colours.Yellow, s.clock.localDateText + "  " + s.clock.localTimeText);
         }
         if (step) {
             setTrackInstant(s);

@@ -76,13 +76,9 @@ void typedCity(Context& ctx, const DialogColours& colours) {
     screen.print("\n");
     const int r = screen.cursorRow();
 
-    screen.locate(r + 3, 1);
-    setColour(ctx, colours.prompt);
-    screen.print("Enter degrees as: ddd.ddd OR dd,mm.mm OR dd,mm,ss.\n");
+    printAt(ctx, r + 3, 1, colours.prompt, "Enter degrees as: ddd.ddd OR dd,mm.mm OR dd,mm,ss.\n");
     screen.print("South Latitude and West Longitude must be NEGATIVE.");
-    setColour(ctx, colours.text);
-    screen.locate(r, 1);
-    screen.print("Enter new LATITUDE (d,m,s):  ");
+    printAt(ctx, r, 1, colours.text, "Enter new LATITUDE (d,m,s):  ");
     readDegrees(ctx, city.latitudeDeg);
     screen.print("\n");
     screen.print("Enter new LONGITUDE (d,m,s): ");
@@ -91,12 +87,8 @@ void typedCity(Context& ctx, const DialogColours& colours) {
 
     clearRow(ctx, r + 3);
     clearRow(ctx, r + 4);
-    screen.locate(r + 4, 1);
-    setColour(ctx, colours.prompt);
-    screen.print("Enter elevation in meters OR add 'F' for feet.");
-    setColour(ctx, colours.text);
-    screen.locate(r + 2, 1);
-    screen.print("Enter new ELEVATION (m/ft):  ");
+    printAt(ctx, r + 4, 1, colours.prompt, "Enter elevation in meters OR add 'F' for feet.");
+    printAt(ctx, r + 2, 1, colours.text, "Enter new ELEVATION (m/ft):  ");
     // A comma ends the number here, as any other character that cannot
     // continue it does.
     const std::string elevation = upper(plainLineEntry(ctx));
@@ -122,9 +114,7 @@ bool searchFile(Context& ctx, std::string fileText, const std::string& search, c
     int counter = 0;
     for (;;) {
         ++counter;
-        screen.locate(r, 1);
-        setColour(ctx, colours.text);
-        screen.print("Processing record ");
+        printAt(ctx, r, 1, colours.text, "Processing record ");
         setColour(ctx, colours.prompt);
         screen.print(formatGeneral(counter) + "\n");
         CityRecord city;
@@ -187,9 +177,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         if (searchFile(ctx, std::move(*fileText), search, colours)) return;
 
         clearLowerRows(ctx, colours.text);
-        screen.locate(10, 1);
-        setColour(ctx, colours.text);
-        screen.print("\n");
+        printAt(ctx, 10, 1, colours.text, "\n");
         screen.print(search + " not found in file ZENTRACK.CTY.\n");
         screen.print("\n");
         setColour(ctx, colours.prompt);

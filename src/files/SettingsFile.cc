@@ -235,18 +235,12 @@ Next readPriorMission(Context& ctx) {
     const ColourTable& c = s.colours;
 
     screen.clearScreen();
-    setColour(ctx, c.Yellow);
-    screen.locate(5, 1);
-    screen.print("The following INI files are available:\n");
+    printAt(ctx, 5, 1, c.Yellow, "The following INI files are available:\n");
     setColour(ctx, c.White);
     listIniFiles(ctx);
 
-    setColour(ctx, c.Cyan);
-    screen.locate(3, 1);
-    screen.print("(If no filetype is given, .INI will be supplied automatically)");
-    setColour(ctx, c.Green);
-    screen.locate(2, 1);
-    screen.print("Enter INI Filename (ENTER=ZENTRACK.INI): ");
+    printAt(ctx, 3, 1, c.Cyan, "(If no filetype is given, .INI will be supplied automatically)");
+    printAt(ctx, 2, 1, c.Green, "Enter INI Filename (ENTER=ZENTRACK.INI): ");
     setColour(ctx, c.Yellow);
     s.settings.settingsFileName = priorMissionFileName(plainLineEntry(ctx));
 

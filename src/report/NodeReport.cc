@@ -229,9 +229,7 @@ void showNodeReport(Context& ctx) {
     const int boxRow = s.display.panelRow - 2;
     const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &asc}, {" Dsc Node: ", &dsc}};
     for (int i = 0; i < 2; ++i) {
-        screen.locate(boxRow + i, 1);
-        setColour(ctx, c.Cyan);
-        screen.print(rows[i].first);
+        printAt(ctx, boxRow + i, 1, c.Cyan, rows[i].first);
         setColour(ctx, c.LightMagenta);
         screen.print(nodeFields(*rows[i].second));
     }

@@ -48,9 +48,7 @@ void drawMenu(Context& ctx, const std::string& resumeText) {
     ++row;
     line("ESC", "Quit ZENTRACK and Save Current Mission");
     ++row;
-    screen.locate(row, 10);
-    setColour(ctx, s.colours.Yellow);
-    screen.print("Select desired function:  ");
+    printAt(ctx, row, 10, s.colours.Yellow, "Select desired function:  ");
     s.promptRow = static_cast<Int16>(screen.cursorRow());
     s.promptColumn = static_cast<Int16>(screen.cursorColumn());
 }

@@ -110,9 +110,7 @@ Next loadMap(Context& ctx) {
         map.screenY[n] = point.row;
         ++n;
         if (n % 100 == 0) {
-            setColour(ctx, state.colours.Cyan);
-            screen.locate(ProgressRow, progressColumn);
-            screen.print(formatPicture("##.#", n / MapProgressRecords));
+            printAt(ctx, ProgressRow, progressColumn, state.colours.Cyan, formatPicture("##.#", n / MapProgressRecords));
             refreshTitleClock(ctx, shownSecond);
         }
     }

@@ -394,6 +394,12 @@ double wrapDegrees(double a) { return wrapPeriod(a, 1440.0, 360.0); }
 
 double wrapSecondsOfDay(double x) { return wrapPeriod(x, 432000.0, 86400.0); }
 
+void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
+    ctx.platform.screen.locate(row, column);
+    setColour(ctx, colour);
+    ctx.platform.screen.print(text);
+}
+
 void centreText(Context& ctx, const std::string& text, int row, int column, int width) {
     Screen& screen = ctx.platform.screen;
     screen.locate(row, column);

@@ -55,6 +55,8 @@ CalendarDate calendarDateFromJulianDay(double julianDay);
 double wrapDegrees(double a);
 double wrapSecondsOfDay(double x);
 
+// Puts the cursor at (row, column), sets the colour and prints the text.
+void printAt(Context& ctx, int row, int column, int colour, const std::string& text);
 void centreText(Context& ctx, const std::string& text, int row, int column, int width);
 void clearRow(Context& ctx, int row);
 void menuLine(Context& ctx, const std::string& key, int state, const std::string& label);

@@ -107,17 +107,13 @@ void drawClockLine(Context& ctx) {
     const int column = state.simClock.caption == "Current" ? 20 : 19;
     const int row = state.clockRow;
 
-    screen.locate(row, column);
-    setColour(ctx, colours.Green);
-    screen.print(state.simClock.caption + " time:  ");
+    printAt(ctx, row, column, colours.Green, state.simClock.caption + " time:  ");
     setColour(ctx, colours.LightGreen);
     screen.print(clock.localTimeText + state.clockSettings.zoneLabel);
     setColour(ctx, colours.LightCyan);
     screen.print(state.utcTimeLine);
 
-    screen.locate(row + 1, column);
-    setColour(ctx, colours.Green);
-    screen.print(state.simClock.caption + " date:    ");
+    printAt(ctx, row + 1, column, colours.Green, state.simClock.caption + " date:    ");
     setColour(ctx, colours.LightGreen);
     screen.print(clock.localDateText + "     ");
     setColour(ctx, colours.LightCyan);
