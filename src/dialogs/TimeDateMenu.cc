@@ -75,10 +75,7 @@ Next timeDateMenu(Context& ctx) {
 
     const bool withMet = metOffered(s);
     int row = 13;
-    auto line = [&](const std::string& key, const std::string& label) {
-        screen.locate(row++, 1);
-        menuLine(ctx, key, -100, label);
-    };
+    auto line = [&](const std::string& key, const std::string& label) { menuLine(ctx, row++, key, -100, label); };
     line("F1", "Restore SYSTEM date and time (use \"real time\")");
     line("F2", "Set DOS SYSTEM CLOCK using calendar date and time");
     line("F3", "Set SIMULATED date and time using calendar date and time");
@@ -86,9 +83,7 @@ Next timeDateMenu(Context& ctx) {
     ++row;
     line("ENTER", "Return to MAIN MENU");
     ++row;
-    printAt(ctx, row, 10, c.Yellow, "Select desired function:  ");
-    s.promptRow = static_cast<Int16>(screen.cursorRow());
-    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+    selectFunctionPrompt(ctx, row);
 
     for (;;) {
         const std::string key = ctx.platform.keyboard.poll();

@@ -12,12 +12,6 @@ namespace zentrack {
 
 namespace {
 
-std::string foldBlanks(std::string text) {
-    std::size_t pos;
-    while ((pos = text.find("  ")) != std::string::npos) text.erase(pos, 1);
-    return text;
-}
-
 void drawMenu(Context& ctx, const std::string& resumeText) {
     ProgramState& s = ctx.state;
     Screen& screen = ctx.platform.screen;
@@ -26,10 +20,7 @@ void drawMenu(Context& ctx, const std::string& resumeText) {
     drawMenuHeader(ctx);
 
     int row = 10;
-    auto line = [&](const std::string& key, const std::string& label) {
-        screen.locate(row++, 1);
-        menuLine(ctx, key, -100, label);
-    };
+    auto line = [&](const std::string& key, const std::string& label) { menuLine(ctx, row++, key, -100, label); };
     line("F1", "Program ZENTRACK Demonstration");
     line("F2", "Read NASA/NORAD 2-Line Elements       (from *.TXT File)");
     line("F3", "Read Prior Mission Information        (from *.INI File)");
@@ -48,9 +39,7 @@ void drawMenu(Context& ctx, const std::string& resumeText) {
     ++row;
     line("ESC", "Quit ZENTRACK and Save Current Mission");
     ++row;
-    printAt(ctx, row, 10, s.colours.Yellow, "Select desired function:  ");
-    s.promptRow = static_cast<Int16>(screen.cursorRow());
-    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+    selectFunctionPrompt(ctx, row);
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ void updateResumeText(ProgramState& state, std::string& resumeText) {
     } else if (!state.lastMissionTitle.empty()) {
         resumeText = "(" + state.lastMissionTitle + ")";
     }
-    resumeText = foldBlanks(resumeText);
+    resumeText = collapseBlanks(resumeText);
 }
 
 Next mainMenu(Context& ctx, bool fromReturn) {

@@ -20,11 +20,6 @@ constexpr int ProgressRow = 19;
 constexpr int CentreColumn = 1;
 constexpr int CentreWidth = 80;
 
-std::string collapseBlanks(std::string text) {
-    for (std::size_t at = text.find("  "); at != std::string::npos; at = text.find("  ")) text.erase(at, 1);
-    return text;
-}
-
 // The whole map file, or nothing when it is missing or cannot be read.
 std::optional<std::string> readMapFile(Context& ctx) {
     try {

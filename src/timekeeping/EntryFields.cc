@@ -394,6 +394,11 @@ double wrapDegrees(double a) { return wrapPeriod(a, 1440.0, 360.0); }
 
 double wrapSecondsOfDay(double x) { return wrapPeriod(x, 432000.0, 86400.0); }
 
+std::string collapseBlanks(std::string text) {
+    for (std::size_t at = text.find("  "); at != std::string::npos; at = text.find("  ")) text.erase(at, 1);
+    return text;
+}
+
 void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
     ctx.platform.screen.locate(row, column);
     setColour(ctx, colour);
@@ -415,6 +420,17 @@ void clearRow(Context& ctx, int row) {
     screen.locate(row, 1);
     screen.print(std::string(80, ' '));
     screen.locate(row, 1);
+}
+
+void menuLine(Context& ctx, int row, const std::string& key, int state, const std::string& label) {
+    ctx.platform.screen.locate(row, 1);
+    menuLine(ctx, key, state, label);
+}
+
+void selectFunctionPrompt(Context& ctx, int row) {
+    printAt(ctx, row, 10, ctx.state.colours.Yellow, "Select desired function:  ");
+    ctx.state.promptRow = static_cast<Int16>(ctx.platform.screen.cursorRow());
+    ctx.state.promptColumn = static_cast<Int16>(ctx.platform.screen.cursorColumn());
 }
 
 void menuLine(Context& ctx, const std::string& key, int state, const std::string& label) {
