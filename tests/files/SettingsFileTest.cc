@@ -9,14 +9,14 @@
 
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete file as the program writes it: a simple-model mission, Pacific
 // daylight time, another site.
@@ -51,11 +51,6 @@ ProgramState readText(const std::string& text) {
     ProgramState s;
     readSettingsText(s, text);
     return s;
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 TEST(ReadSettings, EveryItemOfACompleteFile) {
