@@ -503,7 +503,8 @@ void pauseTracking(Context& ctx) {
         readClock(ctx);
         if (s.clock.second != s.lastSecondShown) {
             s.lastSecondShown = s.clock.second;
-            printAt(ctx, s.display.panelRow + 4, 16, s.colours.Yellow, s.clock.localDateText + "  " + s.clock.localTimeText);
+            printAt(ctx, s.display.panelRow + 4, 16, s.colours.Yellow,
+                    s.clock.localDateText + "  " + s.clock.localTimeText);
         }
         if (step) {
             setTrackInstant(s);

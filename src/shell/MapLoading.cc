@@ -105,7 +105,8 @@ Next loadMap(Context& ctx) {
         map.screenY[n] = point.row;
         ++n;
         if (n % 100 == 0) {
-            printAt(ctx, ProgressRow, progressColumn, state.colours.Cyan, formatPicture("##.#", n / MapProgressRecords));
+            printAt(ctx, ProgressRow, progressColumn, state.colours.Cyan,
+                    formatPicture("##.#", n / MapProgressRecords));
             refreshTitleClock(ctx, shownSecond);
         }
     }
