@@ -204,7 +204,7 @@ bool blink(Context& ctx) {
     return stay;
 }
 
-// Step 3 of a pass: the new track time. In slow mode a position is
+// The track time of this pass of the loop. In slow mode a position is
 // computed only every 5 s of the program clock (at x1 on a multiple of 5);
 // false when this second only refreshes the local clock.
 bool advanceTrackTime(Context& ctx) {
