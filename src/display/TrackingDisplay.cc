@@ -111,16 +111,7 @@ Next leaveDisplay(Context& ctx) {
 void redrawNodeBoxLines(Context& ctx) {
     ProgramState& s = ctx.state;
     if (s.options.nodeData != 1 || (s.log.lastAscendingSeconds == 0 && s.log.lastDescendingSeconds == 0)) return;
-    const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &s.nodes.ascendingNode},
-                                                                {" Dsc Node: ", &s.nodes.descendingNode}};
-    Screen& screen = ctx.platform.screen;
-    for (int i = 0; i < 2; ++i) {
-        const std::string label = rows[i].first;
-        const std::string line = nodeBoxLine(label, *rows[i].second);
-        printAt(ctx, s.display.panelRow - 2 + i, 1, s.colours.Cyan, label);
-        setColour(ctx, s.colours.LightMagenta);
-        screen.print(line.substr(label.size()));
-    }
+    drawNodeBoxLines(ctx);
 }
 
 // "T": MET or epoch times for an element set with a launch date. The node
