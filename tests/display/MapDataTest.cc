@@ -5,37 +5,14 @@
 #include <array>
 #include <utility>
 
+#include "support/DetectedDisplay.h"
 #include "support/FakePlatform.h"
 
 namespace zentrack {
 namespace {
 
+using testing::DetectedDisplay;
 using testing::FakePlatform;
-
-GraphicsMode modeOf(Int16 kind) {
-    switch (kind) {
-    case Vga640x480: return GraphicsMode::G640x480x16;
-    case Ega640x350: return GraphicsMode::G640x350x16;
-    case Hercules720x348: return GraphicsMode::G720x348x2;
-    default: return GraphicsMode::G640x200x16;
-    }
-}
-
-// A detected display of the kind, with the UTC offset set and a clock that
-// moves only when a test moves it.
-struct DetectedDisplay {
-    FakePlatform fp;
-    explicit DetectedDisplay(Int16 kind = Vga640x480, const std::string& command = "") {
-        fp.state.display.kind = kind;
-        fp.state.display.graphicsMode = modeOf(kind);
-        fp.state.display.colourOn = (kind == Vga640x480 || kind == Ega640x350) ? 1 : 0;
-        fp.state.commandText = command;
-        fp.state.clockSettings.utcOffsetHours = -8;
-        fp.clock.tickPerRead = 0;
-    }
-    // Enter the display's graphics mode, as the tracking display does.
-    void enterGraphics() { ASSERT_TRUE(fp.display.setMode(fp.state.display.graphicsMode)); }
-};
 
 // ------------------------------------------------------------ geometry
 

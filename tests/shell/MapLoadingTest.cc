@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "display/MapData.h"
+#include "support/DetectedDisplay.h"
 #include "support/FakePlatform.h"
 
 namespace zentrack {
 namespace {
 
+using testing::DetectedDisplay;
 using testing::FakePlatform;
 
 std::string readFile(const std::filesystem::path& path) {
@@ -41,27 +43,10 @@ std::string mapFileOf(int n) {
     return mapFile(records);
 }
 
-GraphicsMode modeOf(Int16 kind) {
-    switch (kind) {
-    case Vga640x480: return GraphicsMode::G640x480x16;
-    case Ega640x350: return GraphicsMode::G640x350x16;
-    case Hercules720x348: return GraphicsMode::G720x348x2;
-    default: return GraphicsMode::G640x200x16;
-    }
-}
-
-// A detected display of the kind with the loader's preconditions: UTC
-// offset set, a clock that moves only when a test moves it, and a keyboard
-// that has no key while the map loads.
-struct MapLoader {
-    FakePlatform fp;
-    explicit MapLoader(Int16 kind = Vga640x480, const std::string& command = "") {
-        fp.state.display.kind = kind;
-        fp.state.display.graphicsMode = modeOf(kind);
-        fp.state.display.colourOn = (kind == Vga640x480 || kind == Ega640x350) ? 1 : 0;
-        fp.state.commandText = command;
-        fp.state.clockSettings.utcOffsetHours = -8;
-        fp.clock.tickPerRead = 0;
+// A detected display with the loader's preconditions, and a keyboard that
+// has no key while the map loads.
+struct MapLoader : DetectedDisplay {
+    explicit MapLoader(Int16 kind = Vga640x480, const std::string& command = "") : DetectedDisplay(kind, command) {
         // More empty polls than any test file has records; should a test
         // reach a key wait by mistake, the key ends it.
         fp.keyboard.idlePollsBeforeKey = 100000;
@@ -69,8 +54,6 @@ struct MapLoader {
     }
     void setMap(const std::string& bytes) { fp.files.dataFiles["ZENTRACK.MAP"] = bytes; }
     Next load() { return loadMap(fp.ctx); }
-    // Enter the display's graphics mode, as the tracking display does.
-    void enterGraphics() { ASSERT_TRUE(fp.display.setMode(fp.state.display.graphicsMode)); }
 };
 
 std::string shippedMap() { return readFile(std::filesystem::path(ZENTRACK_SOURCE_DATA_DIR) / "ZENTRACK.MAP"); }
