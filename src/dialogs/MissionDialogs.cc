@@ -221,7 +221,7 @@ double askNewAltitude(Context& ctx) {
     askField(ctx, field, [&](const Entry& entry) {
         const double altitude = altitudeFromEntry(entry.text).value_or(DefaultAltitudeNm);
         s.mission.altitudeNm = altitude;
-        periodMinutes = periodFromAltitude(s);
+        periodMinutes = periodFromAltitude(altitude);
         return formatPicture("#####.## nm", altitude) +
                formatPicture("  (#####.## km)", altitude * simple::KmPerNauticalMile);
     });
@@ -468,15 +468,15 @@ void askAltitude(Context& ctx) {
     ProgramState& s = ctx.state;
     Mission& m = s.mission;
     printAt(ctx, 17, 3, s.colours.Cyan, "Add 'km' for altitude in kilometers.");
-    altitudeFromPeriod(s);
+    m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
     Field field{16, 1, "Enter ORBITAL ALTITUDE (nm)        " + formatPicture("[####.##]:  ", m.altitudeNm)};
     field.reader = Reader::PlainLine;
     askField(ctx, field, [&](const Entry& entry) {
         if (const std::optional<double> altitude = altitudeFromEntry(entry.text)) {
             m.altitudeNm = *altitude;
-            m.periodSeconds = periodFromAltitude(s) * 60.0;
+            m.periodSeconds = periodFromAltitude(m.altitudeNm) * 60.0;
         }
-        altitudeFromPeriod(s);
+        m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
         return formatPicture("####.## nm", m.altitudeNm) +
                formatPicture("  (#####.## km)", m.altitudeNm / simple::NauticalMilesPerKm);
     });
