@@ -195,8 +195,9 @@ ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColo
     } else {
         setColour(ctx, infoColour);
         showFileListing(ctx, r + 8);
-        printAt(ctx, r, 1, promptColour,
-                " Press ENTER to enter the current default\n name as shown in square brackets [...].\n\n\n");
+        setColour(ctx, promptColour);
+        screen.locate(r, 1);
+        screen.print(" Press ENTER to enter the current default\n name as shown in square brackets [...].\n\n\n");
         screen.locate(r + 4, 1);
         screen.print(" Enter 2-Line Filename  [" + m.elementFileName + "]:  ");
         const std::string typedFile = upper(trimmed(typedLine(ctx)));
