@@ -373,13 +373,15 @@ TEST(WriteSettings, AFailedWriteThrowsAndKeepsTheOldFile) {
     EXPECT_EQ(fake.files.files["ZENTRACK.INI"], completeFile);
 }
 
-TEST(ConvertSavedLaunch, CarriesOneDayEitherWay) {
+TEST(ConvertSavedLaunch, CarriesWholeDaysEitherWay) {
     struct Case {
         double time, offset, expectedTime, dateShift;
     };
     const std::vector<Case> cases = {
         {45000, -25200, 70200, 0}, {70000, -25200, 8800, 1}, {61200, -25200, 0, 1},
         {3600, 7200, 82800, -1},   {7200, 7200, 0, 0},       {0, 19800, 66600, -1},
+        // A saved time beyond its day (a hand-edited file) lands on its own day.
+        {3 * 86400.0 + 100, -28800, 28900, 3}, {-2 * 86400.0 + 100, 0, 100, -2},
     };
     for (const auto& c : cases) {
         ProgramState s;
