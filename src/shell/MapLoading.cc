@@ -7,6 +7,7 @@
 #include "display/MapData.h"
 #include "platform/Keyboard.h"
 #include "platform/ProgramEnd.h"
+#include "shell/FatalScreens.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -134,15 +135,7 @@ Next missingMapScreen(Context& ctx) {
     screen.setCursorVisible(true);
     screen.print("\n");
     screen.print("Press any key to return to DOS ... ");
-    try {
-        waitKey(ctx);
-    } catch (const ScriptExhausted&) {
-        // A key script that ends here still ends the program as this
-        // screen does, with its exit status.
-    } catch (const QuitRequested&) {
-    }
-    screen.clearScreen();
-    ctx.exitStatus = 1;
+    ctx.exitStatus = endAfterKey(ctx);
     return Next::EndProgram;
 }
 
