@@ -35,8 +35,7 @@ void refreshTitleClock(Context& ctx, Int16& shownSecond) {
     readClock(ctx);
     if (ctx.state.clock.second == shownSecond) return;
     shownSecond = ctx.state.clock.second;
-    ctx.state.utcTimeLine = "   " + formatTime(ctx.state.clock.utcSecondsOfDay, 0, 1, '0') +
-                            ctx.state.clockSettings.utcLabel;
+    updateUtcTimeLine(ctx.state);
     drawClockLine(ctx);
 }
 

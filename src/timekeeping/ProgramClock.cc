@@ -120,6 +120,10 @@ void drawClockLine(Context& ctx) {
     screen.print(clock.utcDateText);
 }
 
+void updateUtcTimeLine(ProgramState& state) {
+    state.utcTimeLine = "   " + formatTime(state.clock.utcSecondsOfDay, 0, 1, '0') + state.clockSettings.utcLabel;
+}
+
 bool refreshClock(Context& ctx, CursorAfterClock cursor) {
     ProgramState& state = ctx.state;
     Screen& screen = ctx.platform.screen;
@@ -129,8 +133,7 @@ bool refreshClock(Context& ctx, CursorAfterClock cursor) {
     const int row = screen.cursorRow(), column = screen.cursorColumn();
     screen.setCursorVisible(false);
     state.lastSecondShown = state.clock.second;
-    state.utcTimeLine = "   " + formatTime(state.clock.utcSecondsOfDay, 0, 1, '0') +
-                        state.clockSettings.utcLabel;
+    updateUtcTimeLine(state);
     if (cursor != CursorAfterClock::Hidden) state.clockRow = 7;
     drawClockLine(ctx);
 
