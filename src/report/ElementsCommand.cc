@@ -13,6 +13,7 @@
 #include "platform/CommandLine.h"
 #include "platform/HostFileSystem.h"
 #include "platform/PosixIo.h"
+#include "platform/UpperCase.h"
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
 #include "report/BatchArguments.h"
@@ -30,11 +31,6 @@ constexpr std::int64_t CacheSeconds = 2 * 3600;
 const char* const CacheMagic = "ZENTRACK CACHE 1";
 
 void report(std::ostream& err, const std::string& text) { err << "zentrack elements: " << text << "\n"; }
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
