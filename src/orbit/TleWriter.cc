@@ -25,6 +25,7 @@ std::string printed(const char* format, double value) {
 // when the value is 1 or more in size once rounded.
 std::string powerField(double value, const char* zeroPower) {
     if (value == 0) return std::string(" 00000") + zeroPower;
+    if (!(std::fabs(value) < 1)) return "";
     // d.dddde+XX of ten times the value is 0.ddddd x 10^XX of the value.
     std::string text = printed("%+.4e", value * 10.0);
     int power = std::atoi(text.c_str() + text.find('e') + 1);

@@ -156,6 +156,8 @@ TEST(TleWriter, ValuesTheTwoLineFormCannotHoldAreRefused) {
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 0; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = 1.0; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = -0.999999; }},
+        {"BSTAR", [](OmmRecord& r) { r.bstar = 1e308; }},
+        {"MEAN_MOTION_DDOT", [](OmmRecord& r) { r.meanMotionDdot = -1e308; }},
         {"MEAN_MOTION_DDOT", [](OmmRecord& r) { r.meanMotionDdot = 2.5; }},
         {"MEAN_MOTION_DOT", [](OmmRecord& r) { r.meanMotionDot = 1.0; }},
         {"epoch year", [](OmmRecord& r) { r.epoch.year = 1956; }},
