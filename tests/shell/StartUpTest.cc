@@ -317,6 +317,21 @@ TEST(RuntimeError, AFailedSettingsWriteShowsTheErrorScreen) {
     expectGolden(dir.read("error.txt"), "runtime_error.txt");
 }
 
+// A read-only settings file is kept as it is: quitting shows the run-time
+// error screen (error 70, permission denied) instead of replacing it.
+TEST(RuntimeError, AReadOnlySettingsFileIsNotReplacedOnQuit) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    std::filesystem::permissions(dir / "ZENTRACK.INI", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 ESC text:error.txt SPACE"));
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_NE(dir.read("error.txt").find(std::string(RuntimeName) + " Error =  70"), std::string::npos)
+        << dir.read("error.txt");
+    EXPECT_EQ(dir.read("ZENTRACK.INI"), settingsWithMission);
+}
+
 // A settings file too large for the memory: reading it runs out of memory
 // during start-up, which shows the run-time error screen as every later
 // failure does.
