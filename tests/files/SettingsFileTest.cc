@@ -229,6 +229,34 @@ TEST(ReadSettings, FaultsStopTheReadingAsTheirLineDemands) {
     }
 }
 
+// A title whose closing quote is missing ends with its line; the lines
+// after it read as usual.
+TEST(ReadSettings, AnUnclosedQuoteEndsWithItsLine) {
+    ProgramState s = readText(withLine(1, "\"STS-31  Hubble"));
+    EXPECT_EQ(s.lastMissionTitle, "STS-31  Hubble");
+    EXPECT_EQ(s.savedMission.period, 5426.92);
+    EXPECT_EQ(s.site.siteName, "Paris, France");
+    EXPECT_EQ(s.settings.fileVersion, 9049);
+}
+
+// However a name came in (a damaged city file, an element file), the file
+// is written with its ten lines and no control character in a text.
+TEST(WriteSettings, NamesWithLineEndsStillGiveTenLines) {
+    ProgramState s;
+    s.site.siteName = "Spring\r\nfield\x1b";
+    s.mission.title = "Title\n";
+    s.mission.satelliteName = "SAT\t1";
+    const std::string text = settingsFileText(s);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 10u) << text;
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+    const ProgramState back = readText(text);
+    EXPECT_EQ(back.site.siteName, "Springfield");
+    EXPECT_EQ(back.lastMissionTitle, "Title");
+    EXPECT_EQ(back.mission.satelliteName, "SAT1");
+}
+
 TEST(ReadSettings, ASiteIsTakenOnlyWhole) {
     std::vector<std::string> lines = completeLines;
     lines[8] = "\"Paris\",2.35,48.85";  // the file ends before the elevation
