@@ -84,12 +84,27 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A printer command that neither reads its input nor ends for a while.
-const char* const StuckCommand = "|exec sleep 20";
 constexpr PrinterLimits ShortLimits{0.2, 0.2};
+
+// A printer command that neither reads its input nor ends for a while; it
+// leaves its process id in the file, for the test to end it.
+std::string stuckCommand(const std::string& pidFile) { return "|echo $$ > '" + pidFile + "'; exec sleep 20"; }
+
+// Ends the command whose process id is in the file; a command left behind
+// at once may not have written it yet.
+void endCommand(const std::string& pidFile) {
+    pid_t pid = 0;
+    for (int i = 0; i < 300 && pid <= 0; ++i) {
+        std::ifstream(pidFile) >> pid;
+        if (pid <= 0) ::poll(nullptr, 0, 10);
+    }
+    if (pid > 0) ::kill(pid, SIGKILL);
+}
 
 TEST(FilePrinter, EveryWaitOfThePrinterEndsAsNotReady) {
     WorkDir dir;
+    const std::string pidFile = (dir / "command.pid").string();
+    const std::string stuck = stuckCommand(pidFile);
     const std::string fifo = (dir / "PRINTER.FIFO").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string lots(4 << 20, 'x');  // far more than a pipe holds
@@ -101,14 +116,14 @@ TEST(FilePrinter, EveryWaitOfThePrinterEndsAsNotReady) {
         std::function<void(FilePrinter&)> action;
     };
     const Case cases[] = {
-        {"command that never ends, at close", StuckCommand, ShortLimits, false,
+        {"command that never ends, at close", stuck, ShortLimits, false,
          [](FilePrinter& p) { p.send("node\r\n"); p.close(); }},
-        {"command that stops reading, at write", StuckCommand, ShortLimits, false,
+        {"command that stops reading, at write", stuck, ShortLimits, false,
          [&](FilePrinter& p) { p.send(lots); }},
         {"FIFO without a reader, at open", fifo, ShortLimits, false, [](FilePrinter& p) { p.send("node\r\n"); }},
-        {"quit request while the command does not end", StuckCommand, PrinterLimits{60, 60}, true,
+        {"quit request while the command does not end", stuck, PrinterLimits{60, 60}, true,
          [](FilePrinter& p) { p.send("node\r\n"); p.close(); }},
-        {"quit request while the pipe is full", StuckCommand, PrinterLimits{60, 60}, true,
+        {"quit request while the pipe is full", stuck, PrinterLimits{60, 60}, true,
          [&](FilePrinter& p) { p.send(lots); }},
     };
     for (const Case& c : cases) {
@@ -120,13 +135,15 @@ TEST(FilePrinter, EveryWaitOfThePrinterEndsAsNotReady) {
         expectNotReady([&] { c.action(printer); }, c.what);
         // The stuck command would keep it waiting for 20 s.
         EXPECT_LT(secondsSince(start), 5.0) << c.what;
+        if (c.printer == stuck) endCommand(pidFile);
+        std::filesystem::remove(pidFile);
     }
 }
 
 TEST(FilePrinter, ACommandLeftBehindIsReapedOnceItEnds) {
     WorkDir dir;
     const std::string pidFile = (dir / "command.pid").string();
-    FilePrinter printer("|echo $$ > '" + pidFile + "'; exec sleep 20", ShortLimits);
+    FilePrinter printer(stuckCommand(pidFile), ShortLimits);
     printer.send("node\r\n");
     expectNotReady([&] { printer.close(); }, "command that does not end");
     pid_t pid = 0;
