@@ -82,6 +82,7 @@ void ItemReader::skipDelimiter() {
 }
 
 bool ItemReader::nextItem(std::string_view& item, bool& quoted) {
+    unclosed_ = false;
     std::size_t p = pos_;
     while (p < text_.size() && isBlank(text_[p])) ++p;
     if (p >= text_.size()) return false;
@@ -94,6 +95,7 @@ bool ItemReader::nextItem(std::string_view& item, bool& quoted) {
             // a damaged record cannot swallow the records after it.
             const std::size_t lineEnd = close == std::string_view::npos ? text_.size() : close;
             item = text_.substr(p + 1, lineEnd - p - 1);
+            unclosed_ = true;
             pos_ = lineEnd;
             skipDelimiter();
             return true;

@@ -43,6 +43,9 @@ public:
     bool readInt16(std::int16_t& out);
 
     bool atEnd() const { return pos_ >= text_.size(); }
+    // True when the last text read began with a double quote that its line
+    // does not close (a damaged item).
+    bool lastTextUnclosed() const { return unclosed_; }
     std::size_t position() const { return pos_; }
 
 private:
@@ -53,6 +56,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool unclosed_ = false;
 };
 
 // Parses a whole item as a number in the grammar of ItemReader::readNumber.
