@@ -110,14 +110,23 @@ expect_terminal_restored
 [ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written"
 grep -q -- "^-8,0,0" "$dir/ZENTRACK.INI" || fail "the typed UTC offset is not in ZENTRACK.INI"
 
-# Second run, ended by SIGTERM at the UTC offset dialog: the program ends
-# as by ESC, writing the settings file.
+# Second run, ended by SIGTERM at the UTC offset dialog after an empty
+# offset entry: the program ends as by ESC, writing the settings file, but
+# the offset was never confirmed and stays unset, so the dialog comes again.
 rm -f "$dir/ZENTRACK.INI" "$dir/status" "$dir/zentrack.pid"
+tm respawn-pane -k -t zt "bash $dir/run.sh"
+wait_for "Enter UTC Offset (hours)  [not set]:" 60
+tm send-keys -t zt Enter
+wait_for "Enter Daylight Flag (0=OFF, 1=ON)  [0]:"
+kill -TERM "$(cat "$dir/zentrack.pid")"
+expect_terminal_restored
+[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written after SIGTERM"
+grep -q -- "^-99,0,0" "$dir/ZENTRACK.INI" || fail "an unconfirmed UTC offset was saved: $(sed -n 7p "$dir/ZENTRACK.INI")"
+rm -f "$dir/status"
 tm respawn-pane -k -t zt "bash $dir/run.sh"
 wait_for "Enter UTC Offset (hours)  [not set]:" 60
 kill -TERM "$(cat "$dir/zentrack.pid")"
 expect_terminal_restored
-[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written after SIGTERM"
 
 # Third run: a printer command that neither reads nor ends. Logging is
 # switched on in the resumed mission, ENTER leaves the tracking display
