@@ -9,7 +9,6 @@
 #include "display/TrackingDisplay.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "display/GroundStations.h"
@@ -18,9 +17,12 @@
 #include "display/RelayCoverage.h"
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
+#include "platform/UpperCase.h"
 #include "report/NodeReport.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -43,11 +45,6 @@ constexpr double BlinkOffSeconds = 0.6;
 constexpr double BlinkStartLimit = 0.4;
 
 enum class Outcome { Stay, Leave };
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The next key: one held while waiting, else one from the keyboard.
 std::string takeKey(Context& ctx) {
@@ -104,6 +101,9 @@ void advanceSpeed(TrackState& track) {
     track.speedFactor = track.speedFactor == 1 ? 10 : track.speedFactor == 10 ? 60 : 1;
 }
 
+// Seconds from an element set's epoch to the present.
+double elementSetStartTime(const ProgramState& s) { return (s.clock.utcJd - s.elements.epochJulianDay) * 86400.0; }
+
 // Leaving the display: the demonstration gives back the user's choice of
 // MET or epoch times.
 Next leaveDisplay(Context& ctx) {
@@ -115,18 +115,7 @@ Next leaveDisplay(Context& ctx) {
 void redrawNodeBoxLines(Context& ctx) {
     ProgramState& s = ctx.state;
     if (s.options.nodeData != 1 || (s.log.lastAscendingSeconds == 0 && s.log.lastDescendingSeconds == 0)) return;
-    const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &s.nodes.ascendingNode},
-                                                                {" Dsc Node: ", &s.nodes.descendingNode}};
-    Screen& screen = ctx.platform.screen;
-    for (int i = 0; i < 2; ++i) {
-        const std::string label = rows[i].first;
-        const std::string line = nodeBoxLine(label, *rows[i].second);
-        screen.locate(s.display.panelRow - 2 + i, 1);
-        setColour(ctx, s.colours.Cyan);
-        screen.print(label);
-        setColour(ctx, s.colours.LightMagenta);
-        screen.print(line.substr(label.size()));
-    }
+    drawNodeBoxLines(ctx);
 }
 
 // "T": MET or epoch times for an element set with a launch date. The node
@@ -210,7 +199,7 @@ bool blink(Context& ctx) {
     return stay;
 }
 
-// Step 3 of a pass: the new track time. In slow mode a position is
+// The track time of this pass of the loop. In slow mode a position is
 // computed only every 5 s of the program clock (at x1 on a multiple of 5);
 // false when this second only refreshes the local clock.
 bool advanceTrackTime(Context& ctx) {
@@ -256,7 +245,7 @@ Next realTimeEntry(Context& ctx) {
     // the next second.
     s.lastSecondShown = s.clock.second;
     setTrackInstant(s);
-    computePosition(s, track.trackTime);
+    keepShownPosition(s, computePosition(missionOrbit(s), track.trackTime));
     track.shownSimulationDate.clear();
     drawPanelLabels(ctx);
     track.panelTime = track.trackTime + s.launch.metAtEpochSeconds;
@@ -346,8 +335,7 @@ Next resumeFromPresent(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
     const Mission& m = s.mission;
-    const double exact = m.orbitSource == 0 ? elapsedSinceLaunch(s)
-                                            : (s.clock.utcJd - s.elements.epochJulianDay) * 86400.0;
+    const double exact = m.orbitSource == 0 ? elapsedSinceLaunch(s) : elementSetStartTime(s);
     const double minuteStart = std::floor(exact / 60.0) * 60.0;
     track.trackTime = minuteStart + 1.0;
     int n = 0;
@@ -389,7 +377,6 @@ Next runTracking(Context& ctx) {
 
     const bool shuttle = isShuttleTitle(m.title);
     track.shuttleShape = shuttle ? 1 : s.options.shuttleSymbolForced;
-    track.positionOnly = 0;
     track.relayStatusText.clear();
     track.shownSimulationDate.clear();
     track.shownLocalDate.clear();
@@ -404,9 +391,7 @@ Next runTracking(Context& ctx) {
     s.simpleOrbit.launchSiteLatitude = LaunchSiteLatitude;
     updateLaunchTexts(s);
 
-    if (m.orbitSource == 0) setUpSimpleOrbit(s);
-    computeVisibilityRadius(s);
-    if (m.orbitSource == 0) findStartArgument(ctx);
+    setUpTrackedOrbit(ctx);
     if (s.display.kind > LowRes640x200 && shuttle) drawRelayBoundaries(ctx);
     drawMapFrame(ctx);
     drawMapOutline(ctx);
@@ -424,6 +409,41 @@ Next runTracking(Context& ctx) {
 }
 
 }  // namespace
+
+// The simple model's set-up and the visibility footprint. The footprint
+// rests on the orbit radius: the simple model's constant one, or an element
+// set's at the present. When the present cannot be computed, the first
+// tracking step says so; until then the radius last shown serves.
+void setUpTrackedOrbit(Context& ctx) {
+    ProgramState& s = ctx.state;
+    if (s.mission.orbitSource != 0) {
+        double radius = s.position.orbitRadiusKm;
+        try {
+            radius = computePosition(missionOrbit(s), elementSetStartTime(s)).orbitRadiusKm;
+        } catch (const OrbitDecayedError&) {
+        }
+        s.visibility = computeVisibilityRadius(s.site, radius, s.display);
+        return;
+    }
+    const SimpleOrbitSetUp setUp = setUpSimpleOrbit(s.mission);
+    s.mission.altitudeNm = setUp.altitudeNm;
+    s.timing.nodalRate = setUp.nodalRate;
+    s.simpleOrbit.nodalDriftDegPerSec = setUp.nodalDriftDegPerSec;
+    s.position.orbitRadiusKm = setUp.orbitRadiusKm;
+    s.visibility = computeVisibilityRadius(s.site, setUp.orbitRadiusKm, s.display);
+    const MissionOrbit orbit = missionOrbit(s);
+    const bool searched = startArgumentSearched(orbit);
+    Screen& screen = ctx.platform.screen;
+    if (searched) {
+        screen.clearScreen();
+        setColour(ctx, s.colours.LightGreen);
+        centreText(ctx, "Calculating Initial Launch Trajectory", 5, 1, 80);
+        setColour(ctx, s.colours.LightRed);
+        centreText(ctx, "Please wait ...", 8, 1, 80);
+    }
+    s.simpleOrbit.startArgument = findStartArgument(orbit, s.display.kind);
+    if (searched) screen.clearScreen();
+}
 
 double elapsedSinceLaunch(const ProgramState& state) {
     const Mission& m = state.mission;
@@ -460,22 +480,12 @@ Next startDemonstration(Context& ctx) {
     readClock(ctx);
     double launchTime = std::floor((s.display.launchLeadSeconds + s.clock.localSecondsOfDay) / 10.0) * 10.0;
     double launchDate = s.clock.localDateJd;
-    // Shortly before midnight the launch falls on the next day.
-    if (launchTime >= 86400.0) {
-        launchTime -= 86400.0;
-        launchDate += 1.0;
-    }
+    carryIntoDay(launchTime, launchDate);  // shortly before midnight: the next day
     m.launchTimeLocal = launchTime;
     m.launchDateLocal = launchDate;
     m.launchTimeUtc = launchTime - s.clockSettings.totalOffsetSeconds;
     m.launchDateUtc = launchDate;
-    if (m.launchTimeUtc >= 86400.0) {
-        m.launchTimeUtc -= 86400.0;
-        m.launchDateUtc += 1.0;
-    } else if (m.launchTimeUtc < 0.0) {
-        m.launchTimeUtc += 86400.0;
-        m.launchDateUtc -= 1.0;
-    }
+    carryIntoDay(m.launchTimeUtc, m.launchDateUtc);
     updateLaunchTexts(s);
     ctx.platform.screen.setMode(s.display.graphicsMode);
     return resumeTracking(ctx);
@@ -498,7 +508,6 @@ Next resumeTracking(Context& ctx) {
 void pauseTracking(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    Screen& screen = ctx.platform.screen;
     const Int16 speedBefore = track.speedFactor;
     showPauseLine(ctx);
     readClock(ctx);
@@ -520,9 +529,8 @@ void pauseTracking(Context& ctx) {
         readClock(ctx);
         if (s.clock.second != s.lastSecondShown) {
             s.lastSecondShown = s.clock.second;
-            screen.locate(s.display.panelRow + 4, 16);
-            setColour(ctx, s.colours.Yellow);
-            screen.print(s.clock.localDateText + "  " + s.clock.localTimeText);
+            printAt(ctx, s.display.panelRow + 4, 16, s.colours.Yellow,
+                    s.clock.localDateText + "  " + s.clock.localTimeText);
         }
         if (step) {
             setTrackInstant(s);

@@ -1,7 +1,6 @@
 #include "orbit/ElementDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/Sgp4.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -19,11 +19,6 @@ namespace zentrack {
 namespace {
 
 constexpr int LastTextRow = 25;
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -170,7 +165,7 @@ void takeElementSetAsMission(ProgramState& state) {
     if (upper(m.satelliteName.substr(0, 3)) != "STS") state.options.showMetTimes = 0;
     m.orbitSource = 1;
     m.elementsReadThisRun = 1;
-    requestSgp4Initialisation(state.sgp4);
+    state.sgp4 = initialiseSgp4(e);
     m.inclinationDeg = e.inclinationDeg;
     m.title = elementMissionTitle(m.satelliteName, m.elementFileName);
     m.launchTimeUtc = (e.epochDay - std::floor(e.epochDay)) * 86400.0;
@@ -273,7 +268,9 @@ ElementReadResult readElementSet(Context& ctx) {
     takeElementSetAsMission(state);
     ctx.platform.screen.print(" Calculating Orbital Data ...");
     try {
-        setUpOrbitTiming(state);
+        const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
+        state.timing = timing.timing;
+        state.mission.periodSeconds = timing.periodSeconds;
     } catch (const OrbitDecayedError&) {
         // An element set that cannot be propagated over its first
         // revolution is unusable: the read is cancelled like one of a

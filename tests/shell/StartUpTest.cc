@@ -9,12 +9,11 @@
 #include "shell/FatalScreens.h"
 #include "shell/StartUp.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete settings file: a simple-model mission "STS-31  Hubble" (two
 // blanks), Pacific time with daylight saving, the built-in site.
@@ -33,11 +32,6 @@ std::string lineOf(const std::string& dump, const std::string& prefix) {
     if (at == std::string::npos) return "";
     std::size_t end = dump.find('\n', at + 1);
     return dump.substr(at + 1, end - at - 1);
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 struct DetectionCase {
@@ -338,7 +332,7 @@ TEST(RuntimeError, AReadOnlySettingsFileIsNotReplacedOnQuit) {
 TEST(RuntimeError, OutOfMemoryAtStartUpShowsTheErrorScreen) {
     struct HugeSettingsFile : MemoryFileSystem {
         std::optional<std::string> read(const std::string& name) override {
-            if (MemoryFileSystem::upper(name) == "ZENTRACK.INI") throw std::bad_alloc();
+            if (upper(name) == "ZENTRACK.INI") throw std::bad_alloc();
             return MemoryFileSystem::read(name);
         }
     };
