@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <sstream>
 #include <streambuf>
@@ -246,32 +242,14 @@ TEST(Ephemeris, OutputThatCannotBeWrittenEndsWithStatus1) {
 TEST(Ephemeris, StandardOutputOnAFullDevice) {
     testing::WorkDir dir;
     dir.write("ELEMENTS.TXT", Str3);
-    const std::string errPath = (dir / "stderr.txt").string();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"ephemeris", "--elements", "ELEMENTS.TXT", "--satellite", "88888", "--to", "60"},
           std::vector<std::string>{"ephemeris", "--help"}}) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-            int full = ::open("/dev/full", O_WRONLY);
-            int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (full < 0 || errFd < 0 || ::dup2(full, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(127);
-            std::vector<char*> argv;
-            std::string program = ZENTRACK_BINARY;
-            argv.push_back(program.data());
-            std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1) << args.back();
-        EXPECT_NE(dir.read("stderr.txt").find("zentrack ephemeris: cannot write the output: No space left on device"),
+        const testing::RunResult r = testing::runZentrack(dir, args, "/dev/full");
+        EXPECT_EQ(r.exitStatus, 1) << args.back();
+        EXPECT_NE(r.output.find("zentrack ephemeris: cannot write the output: No space left on device"),
                   std::string::npos)
-            << dir.read("stderr.txt");
+            << r.output;
     }
 }
 
