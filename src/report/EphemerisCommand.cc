@@ -19,6 +19,7 @@
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
 #include "timekeeping/Calendar.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 
@@ -71,11 +72,7 @@ private:
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%#.15g", v);
-    return buf;
-}
+std::string number(double v) { return formatSignificant15(v); }
 
 bool parseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
@@ -186,17 +183,39 @@ bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
     return true;
 }
 
+// One CSV row, built in a buffer and written at once: the row is written
+// 86,400 times for a day at 1-second steps, so no stream formatting.
 void writeRow(std::ostream& out, const ProgramState& state, double t) {
     const OrbitPosition& p = state.position;
     const bool elementSet = state.mission.orbitSource > 0;
     const Vector3& x = elementSet ? state.sgp4.satellitePositionKm : state.sgp4.observedPointKm;
     const Vector3& v = state.sgp4.satelliteVelocityKms;
-    out << number(t) << ',' << number(x.x) << ',' << number(x.y) << ',' << number(x.z) << ',';
-    if (elementSet) out << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ',';
-    else out << ",,,";
-    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(state.mission.altitudeNm) << ','
-        << number(p.orbitNumber) << ',' << number(p.rangeKm) << ',' << number(p.azimuthDeg) << ','
-        << number(p.elevationDeg) << '\n';
+    char line[14 * (SignificantText15Size + 1)];
+    char* o = line;
+    auto put = [&o](double value) {
+        o = writeSignificant15(o, value);
+        *o++ = ',';
+    };
+    put(t);
+    put(x.x);
+    put(x.y);
+    put(x.z);
+    if (elementSet) {
+        put(v.x);
+        put(v.y);
+        put(v.z);
+    } else {
+        for (int i = 0; i < 3; ++i) *o++ = ',';
+    }
+    put(p.subLatitude);
+    put(p.subLongitude);
+    put(state.mission.altitudeNm);
+    put(p.orbitNumber);
+    put(p.rangeKm);
+    put(p.azimuthDeg);
+    put(p.elevationDeg);
+    o[-1] = '\n';
+    out.write(line, o - line);
 }
 
 }  // namespace
