@@ -9,11 +9,9 @@
 #include <ostream>
 
 #include "files/SettingsFile.h"
-#include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
-#include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
-#include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
@@ -122,45 +120,42 @@ std::string upper(std::string s) {
 
 std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// Finds the satellite as the dialog does and sets the mission up as after
-// an accepted read. Returns false after reporting why it could not.
-bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
-    ProgramState& state = ctx.state;
+// Finds the satellite as the dialog does and builds its orbit as after
+// an accepted read. Nothing when it could not, after reporting why.
+std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
+                                               std::ostream& err) {
     const std::string name = plainName(r.elementFile);
     const std::optional<std::string> contents = elementFiles.read(name);
     if (!contents) {
         report(err, " File " + r.elementFile + " not found!");
-        return false;
+        return std::nullopt;
     }
     ElementFileReader file(*contents);
     ElementSearch search;
     search.requestedName = upper(r.satellite);
     StreamMessages messages(err);
-    const RecordResult result = findElementRecord(file, search, state.elements, messages);
+    ElementSet elements;
+    const RecordResult result = findElementRecord(file, search, elements, messages);
     if (result == RecordResult::recordNotFound) {
         report(err, " Satellite '" + upper(r.satellite) + "' not found!");
-        return false;
+        return std::nullopt;
     }
     if (result == RecordResult::recordFaulty) {
         report(err, " Problems with data in file " + r.elementFile);
-        return false;
+        return std::nullopt;
     }
-    convertEpoch(state.elements);
-    convertUnits(state.elements);
-    state.mission.elementFileName = upper(name);
-    state.mission.satelliteName = search.recordName;
-    takeElementSetAsMission(state);
-    setUpOrbitTiming(state);
-    return true;
+    convertEpoch(elements);
+    convertUnits(elements);
+    return elementSetOrbit(elements, site);
 }
 
-bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
-    ProgramState& state = ctx.state;
-    Mission& m = state.mission;
+std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
+                                                   Int16 displayKind, std::ostream& err) {
+    Mission m;
     double dateUtc = 0, secondsUtc = 0;
     if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
         report(err, "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'");
-        return false;
+        return std::nullopt;
     }
     m.orbitSource = 0;
     m.inclinationDeg = r.inclinationDeg;
@@ -178,18 +173,14 @@ bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
         m.launchTimeLocal += 86400.0;
         m.launchDateLocal -= 1.0;
     }
-    setUpSimpleOrbit(state);
-    findStartArgument(ctx);
-    return true;
+    return simpleModelOrbit(m, state.site, displayKind);
 }
 
 // One CSV row, built in a buffer and written at once: the row is written
 // 86,400 times for a day at 1-second steps, so no stream formatting.
-void writeRow(std::ostream& out, const ProgramState& state, double t) {
-    const OrbitPosition& p = state.position;
-    const bool elementSet = state.mission.orbitSource > 0;
-    const Vector3& x = elementSet ? state.sgp4.satellitePositionKm : state.sgp4.observedPointKm;
-    const Vector3& v = state.sgp4.satelliteVelocityKms;
+void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
+    const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
+    const Vector3& v = p.satelliteVelocityKms;
     char line[14 * (SignificantText15Size + 1)];
     char* o = line;
     auto put = [&o](double value) {
@@ -209,7 +200,7 @@ void writeRow(std::ostream& out, const ProgramState& state, double t) {
     }
     put(p.subLatitude);
     put(p.subLongitude);
-    put(state.mission.altitudeNm);
+    put(p.altitudeNm);
     put(p.orbitNumber);
     put(p.rangeKm);
     put(p.azimuthDeg);
@@ -357,13 +348,11 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         state.site.siteElevationM = r.siteElevationM;
         state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
     }
-    state.display.kind = displayKindOf(adapter);
-    state.track.noPosition = 0;
-    state.track.positionOnly = 0;
-
+    std::optional<MissionOrbit> orbit;
     try {
-        const bool ready = r.simple ? setUpSimple(ctx, r, err) : setUpElementSet(ctx, r, elementFiles, err);
-        if (!ready) return 1;
+        orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
+                         : elementSetFromFile(r, state.site, elementFiles, err);
+        if (!orbit) return 1;
     } catch (const OrbitDecayedError& e) {
         report(err, "the orbit cannot be set up: " + e.reason() + " at " + number(e.secondsSinceEpoch()) +
                         " s from the epoch");
@@ -376,15 +365,16 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
     for (double k = 0; k <= steps; k += 1) {
         const double t = r.fromSeconds + k * r.stepSeconds;
+        OrbitPosition p;
         try {
-            computePosition(state, t);
+            p = computePosition(*orbit, t);
         } catch (const OrbitDecayedError& e) {
             out.flush();
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
-        writeRow(out, state, t);
+        writeRow(out, p, !r.simple, t);
     }
     out.flush();
     return 0;
