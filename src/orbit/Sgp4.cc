@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/OrbitErrors.h"
+#include "orbit/Sgp4DeepSpace.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -43,7 +44,7 @@ inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& 
 
 }  // namespace
 
-Sgp4State initialiseSgp4(const ElementSet& el) {
+Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
     Sgp4Coefficients s;
     const double XNO = el.meanMotion;
     const double EO = el.eccentricity;
@@ -141,10 +142,38 @@ Sgp4State initialiseSgp4(const ElementSet& el) {
         s.T5COF = 0.2 * (3.0 * s.D4 + 12.0 * s.C1 * s.D3 + 6.0 * s.D2 * s.D2 + 15.0 * C1SQ * (2.0 * s.D2 + C1SQ));
     }
 
-    return Sgp4State(el, s);
+    Sgp4State state(el, s);
+    if (deepSpace && isDeepSpaceElementSet(el)) {
+        state.deepSpace_ = true;
+        state.deepSpaceCoefficients_ = initialiseDeepSpace(el);
+    }
+    return state;
 }
 
+namespace {
+
+Sgp4Result deepSpaceResult(const DeepSpaceVectors& v) { return {v.positionKm, v.velocityKms, v.positionKm}; }
+
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t);
+
+}  // namespace
+
 Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
+    if (state.isDeepSpace()) {
+        DeepSpaceIntegrator fromEpoch;
+        return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), fromEpoch, t));
+    }
+    return propagateNearEarth(state, t);
+}
+
+Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator, double t) {
+    if (state.isDeepSpace()) return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), integrator, t));
+    return propagateNearEarth(state, t);
+}
+
+namespace {
+
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     const ElementSet& el = state.elements();
     const Sgp4Coefficients& s = state.coefficients();
 
@@ -308,5 +337,7 @@ Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
     if (!(RK >= 1.0)) decayed(t, E, A, radiusKm, "radius below the Earth's equatorial radius");
     return Sgp4Result{position, velocity, position};
 }
+
+}  // namespace
 
 }  // namespace zentrack

@@ -9,7 +9,8 @@
 // the names of that paper (cc1, dedt, d2201, xlamo, ...).
 //
 // What depends only on the epoch is computed once into an immutable
-// DeepSpaceCoefficients record; the state of the resonance integrator
+// DeepSpaceCoefficients record (core/ProgramState.h, part of Sgp4State);
+// the state of the resonance integrator
 // lives in a DeepSpaceIntegrator that each caller (thread, batch, screen)
 // owns, so that one record can be shared by several threads.
 #pragma once
@@ -30,32 +31,6 @@ double unKozaiMeanMotion(const ElementSet& elements);
 // over its un-Kozai'd mean motion is 225 minutes or more.
 bool isDeepSpaceElementSet(const ElementSet& elements);
 
-struct DeepSpaceCoefficients {
-    // The element set: days from 1949 December 31 0h UT to the epoch, and
-    // the mean elements (radians, radians per minute).
-    double epoch1950 = 0;
-    double ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, bstar = 0, noUnkozai = 0;
-    // Secular gravity and drag of the near-Earth part.
-    double cc1 = 0, cc4 = 0, mdot = 0, argpdot = 0, nodedot = 0, nodecf = 0, t2cof = 0;
-    // Sidereal angle of the epoch.
-    double gsto = 0;
-    // Lunar and solar periodics: solar (se2 ... sl4, sgh2 ... sh3) and
-    // lunar (ee2, e3, xi2 ... xh3) coefficients and the mean anomalies of
-    // the Moon and the Sun at the epoch.
-    double se2 = 0, se3 = 0, si2 = 0, si3 = 0, sl2 = 0, sl3 = 0, sl4 = 0, sgh2 = 0, sgh3 = 0, sgh4 = 0, sh2 = 0,
-           sh3 = 0;
-    double ee2 = 0, e3 = 0, xi2 = 0, xi3 = 0, xl2 = 0, xl3 = 0, xl4 = 0, xgh2 = 0, xgh3 = 0, xgh4 = 0, xh2 = 0,
-           xh3 = 0;
-    double zmol = 0, zmos = 0;
-    // Lunar-solar secular rates, per minute.
-    double dedt = 0, didt = 0, dmdt = 0, dnodt = 0, domdt = 0;
-    // Resonance: 0 none, 1 one day (synchronous), 2 half a day.
-    int irez = 0;
-    double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0, d5232 = 0, d5421 = 0,
-           d5433 = 0;
-    double del1 = 0, del2 = 0, del3 = 0;
-    double xfact = 0, xlamo = 0;
-};
 
 // The resonance integrator's last step: the time it reached (minutes from
 // the epoch, a multiple of 720), the mean longitude and mean motion there.
