@@ -146,7 +146,7 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
     }
     convertEpoch(elements);
     convertUnits(elements);
-    return elementSetOrbit(elements, site);
+    return elementSetOrbit(elements, site, r.deepSpace);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -214,7 +214,7 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site LAT,LON,ELEV_M]\n"
+           "                     [--site LAT,LON,ELEV_M] [--deep-space]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
            "                     [--from S] [--to S] [--step S] [--site LAT,LON,ELEV_M]\n"
@@ -228,7 +228,10 @@ std::string ephemerisUsage() {
            "whose name contains NAME (in capitals) is used; '*' takes the first record\n"
            "and '*N' the N-th. Seconds count from the element epoch; x, y, z and the\n"
            "velocity are the SGP4 position (km) and velocity (km/s) in the element\n"
-           "set's equatorial frame.\n"
+           "set's equatorial frame. Every set takes the near-Earth SGP4 equations, as\n"
+           "the tracker has always computed them; with --deep-space, sets whose period\n"
+           "is 225 minutes or more (geostationary, GPS, Molniya) take the deep-space\n"
+           "equations (lunar and solar terms, 12- and 24-hour resonances) instead.\n"
            "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
            "and period (seconds) launched at the given UTC instant, with the longitude\n"
            "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
@@ -264,6 +267,10 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (option == "--simple") {
             r.simple = true;
+            continue;
+        }
+        if (option == "--deep-space") {
+            r.deepSpace = true;
             continue;
         }
         static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
@@ -363,11 +370,12 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     if (!(r.toSeconds >= r.fromSeconds)) return 0;
     // Times as from + k x step, so that no rounding accumulates.
     const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
+    DeepSpaceIntegrator integrator;
     for (double k = 0; k <= steps; k += 1) {
         const double t = r.fromSeconds + k * r.stepSeconds;
         OrbitPosition p;
         try {
-            p = computePosition(*orbit, t);
+            p = computePosition(*orbit, integrator, t);
         } catch (const OrbitDecayedError& e) {
             out.flush();
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
