@@ -17,7 +17,7 @@
 
 namespace zentrack {
 
-bool startUp(Context& ctx, const std::string& commandText) {
+bool startUp(Context& ctx, const std::string& commandText, bool deepSpace) {
     ProgramState& s = ctx.state;
     // Defaults: the ProgramState initialisers hold the built-in values
     // (version, site, demonstration title, UTC offset -99, no simulated
@@ -26,6 +26,7 @@ bool startUp(Context& ctx, const std::string& commandText) {
     applySimOffset(s);
     s.commandText = commandText;
     s.options.shuttleSymbolForced = commandText.find("/S") != std::string::npos ? 1 : 0;
+    s.options.deepSpace = deepSpace ? 1 : 0;
     if (!detectDisplay(ctx)) return false;
     loadStartupSettings(ctx);
     return true;
@@ -55,9 +56,9 @@ Next runScreen(Context& ctx, Next screen) {
     return Next::EndProgram;
 }
 
-int runProgram(Context& ctx, const std::string& commandText) {
+int runProgram(Context& ctx, const std::string& commandText, bool deepSpace) {
     try {
-        if (!startUp(ctx, commandText)) return unrecognisedDisplayScreen(ctx);
+        if (!startUp(ctx, commandText, deepSpace)) return unrecognisedDisplayScreen(ctx);
     } catch (const ScriptExhausted&) {
         return 3;
     } catch (const QuitRequested&) {
