@@ -4,6 +4,7 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/Sgp4DeepSpace.h"
+#include "orbit/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -11,32 +12,6 @@ namespace zentrack {
 using namespace sgp4;
 
 namespace {
-
-// sin and cos of (a + d) from those of a, for a small d: the series of
-// sin d and cos d to the ninth power are exact to double precision for
-// |d| below 0.01, and the angle-addition theorem costs a few
-// multiplications where a new sine and cosine would cost a library call.
-constexpr double SmallAngle = 0.01;
-
-inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
-    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
-    const double d2 = d * d;
-    const double sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
-    const double cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
-    sinSum = sinA * cosD + cosA * sinD;
-    cosSum = cosA * cosD - sinA * sinD;
-}
-
-// sin and cos of sum = a + d, given those of a.
-inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    if (std::fabs(d) < SmallAngle) {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
-    } else {
-        sinSum = std::sin(sum);
-        cosSum = std::cos(sum);
-    }
-}
 
 [[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char* reason) {
     throw OrbitDecayedError(t, e, a, radiusKm, reason);

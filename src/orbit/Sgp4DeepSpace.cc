@@ -4,6 +4,7 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/Sgp4.h"
+#include "orbit/SmallAngle.h"
 #include "orbit/ElementFile.h"
 #include "timekeeping/Calendar.h"
 
@@ -352,9 +353,37 @@ struct MeanElements {
     double em, argpm, inclm, mm, nodem, nm;
 };
 
-void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, MeanElements& m) {
+// The rates of the integrated mean longitude and mean motion (and the
+// motion's second derivative) at the integrator's step.
+void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
     constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
+    if (c.irez != 2) {
+        const double a = in.xli - fasx2, b = 2.0 * (in.xli - fasx4), d = 3.0 * (in.xli - fasx6);
+        in.xndt = c.del1 * std::sin(a) + c.del2 * std::sin(b) + c.del3 * std::sin(d);
+        in.xldot = in.xni + c.xfact;
+        in.xnddt = c.del1 * std::cos(a) + 2.0 * c.del2 * std::cos(b) + 3.0 * c.del3 * std::cos(d);
+        in.xnddt = in.xnddt * in.xldot;
+        return;
+    }
+    const double xomi = c.argpo + c.argpdot * in.atime;
+    const double x2omi = xomi + xomi;
+    const double x2li = in.xli + in.xli;
+    const double a1 = x2omi + in.xli - g22, a2 = in.xli - g22, a3 = xomi + in.xli - g32, a4 = -xomi + in.xli - g32,
+                 a5 = x2omi + x2li - g44, a6 = x2li - g44, a7 = xomi + in.xli - g52, a8 = -xomi + in.xli - g52,
+                 a9 = xomi + x2li - g54, a10 = -xomi + x2li - g54;
+    in.xndt = c.d2201 * std::sin(a1) + c.d2211 * std::sin(a2) + c.d3210 * std::sin(a3) + c.d3222 * std::sin(a4) +
+              c.d4410 * std::sin(a5) + c.d4422 * std::sin(a6) + c.d5220 * std::sin(a7) + c.d5232 * std::sin(a8) +
+              c.d5421 * std::sin(a9) + c.d5433 * std::sin(a10);
+    in.xldot = in.xni + c.xfact;
+    in.xnddt = c.d2201 * std::cos(a1) + c.d2211 * std::cos(a2) + c.d3210 * std::cos(a3) + c.d3222 * std::cos(a4) +
+               c.d5220 * std::cos(a7) + c.d5232 * std::cos(a8) +
+               2.0 * (c.d4410 * std::cos(a5) + c.d4422 * std::cos(a6) + c.d5421 * std::cos(a9) +
+                      c.d5433 * std::cos(a10));
+    in.xnddt = in.xnddt * in.xldot;
+}
+
+void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, MeanElements& m) {
     constexpr double stepp = 720.0, stepn = -720.0, step2 = 259200.0;
 
     m.em += c.dedt * t;
@@ -367,96 +396,95 @@ void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrato
     const double theta = std::fmod(c.gsto + t * rptim, twopi);
     // Back to the epoch when t lies on the other side of it or nearer to
     // it than the step reached.
+    if (in.owner != &c) {
+        // An integrator of another element set (or a fresh one).
+        in = DeepSpaceIntegrator{};
+        in.owner = &c;
+    }
     if (in.atime == 0.0 || t * in.atime <= 0.0 || std::fabs(t) < std::fabs(in.atime)) {
         in.atime = 0.0;
         in.xni = c.noUnkozai;
         in.xli = c.xlamo;
     }
     const double delt = t > 0.0 ? stepp : stepn;
-    double xndt, xldot, xnddt, ft;
+    double ft;
     for (;;) {
-        if (c.irez != 2) {
-            const double a = in.xli - fasx2, b = 2.0 * (in.xli - fasx4), d = 3.0 * (in.xli - fasx6);
-            xndt = c.del1 * std::sin(a) + c.del2 * std::sin(b) + c.del3 * std::sin(d);
-            xldot = in.xni + c.xfact;
-            xnddt = c.del1 * std::cos(a) + 2.0 * c.del2 * std::cos(b) + 3.0 * c.del3 * std::cos(d);
-            xnddt = xnddt * xldot;
-        } else {
-            const double xomi = c.argpo + c.argpdot * in.atime;
-            const double x2omi = xomi + xomi;
-            const double x2li = in.xli + in.xli;
-            const double a1 = x2omi + in.xli - g22, a2 = in.xli - g22, a3 = xomi + in.xli - g32,
-                         a4 = -xomi + in.xli - g32, a5 = x2omi + x2li - g44, a6 = x2li - g44,
-                         a7 = xomi + in.xli - g52, a8 = -xomi + in.xli - g52, a9 = xomi + x2li - g54,
-                         a10 = -xomi + x2li - g54;
-            xndt = c.d2201 * std::sin(a1) + c.d2211 * std::sin(a2) + c.d3210 * std::sin(a3) +
-                   c.d3222 * std::sin(a4) + c.d4410 * std::sin(a5) + c.d4422 * std::sin(a6) +
-                   c.d5220 * std::sin(a7) + c.d5232 * std::sin(a8) + c.d5421 * std::sin(a9) +
-                   c.d5433 * std::sin(a10);
-            xldot = in.xni + c.xfact;
-            xnddt = c.d2201 * std::cos(a1) + c.d2211 * std::cos(a2) + c.d3210 * std::cos(a3) +
-                    c.d3222 * std::cos(a4) + c.d5220 * std::cos(a7) + c.d5232 * std::cos(a8) +
-                    2.0 * (c.d4410 * std::cos(a5) + c.d4422 * std::cos(a6) + c.d5421 * std::cos(a9) +
-                           c.d5433 * std::cos(a10));
-            xnddt = xnddt * xldot;
+        if (!(in.haveRates && in.ratesTime == in.atime)) {
+            resonanceRates(c, in);
+            in.haveRates = true;
+            in.ratesTime = in.atime;
         }
         if (std::fabs(t - in.atime) >= stepp) {
-            in.xli = in.xli + xldot * delt + xndt * step2;
-            in.xni = in.xni + xndt * delt + xnddt * step2;
+            in.xli = in.xli + in.xldot * delt + in.xndt * step2;
+            in.xni = in.xni + in.xndt * delt + in.xnddt * step2;
             in.atime = in.atime + delt;
         } else {
             ft = t - in.atime;
             break;
         }
     }
+    const double xndt = in.xndt, xldot = in.xldot, xnddt = in.xnddt;
     m.nm = in.xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = in.xli + xldot * ft + xndt * ft * ft * 0.5;
     if (c.irez != 1) m.mm = xl - 2.0 * m.nodem + 2.0 * theta;
     else m.mm = xl - m.nodem - m.argpm + theta;
 }
 
-// Osculating elements after the lunar-solar periodics at t.
+// Osculating elements after the lunar-solar periodics at t, with the sine
+// and cosine of the inclination and the node that the rest needs.
 struct PeriodicElements {
     double ep, inclp, nodep, argpp, mp;
+    double sinip, cosip, sinnodep, cosnodep;
 };
 
+// The periodic terms of one body at its mean anomaly zm: f2, f3 and sin zf
+// of the true anomaly zf = zm + 2 e sin zm (to first order in e). zf - zm
+// is at most 0.11 radians, where the series of addSmallAngle are still
+// good to 1e-18.
+struct BodyTerms {
+    double f2, f3, sinzf;
+};
+
+BodyTerms bodyTerms(double zm, double e) {
+    const double sinzm = std::sin(zm), coszm = std::cos(zm);
+    double sinzf, coszf;
+    addSmallAngle(sinzm, coszm, 2.0 * e * sinzm, sinzf, coszf);
+    return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * coszf, sinzf};
+}
+
 void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, PeriodicElements& p) {
-    double zm = c.zmos + zns * t;
-    double zf = zm + 2.0 * zes * std::sin(zm);
-    double sinzf = std::sin(zf);
-    double f2 = 0.5 * sinzf * sinzf - 0.25;
-    double f3 = -0.5 * sinzf * std::cos(zf);
-    const double ses = c.se2 * f2 + c.se3 * f3;
-    const double sis = c.si2 * f2 + c.si3 * f3;
-    const double sls = c.sl2 * f2 + c.sl3 * f3 + c.sl4 * sinzf;
-    const double sghs = c.sgh2 * f2 + c.sgh3 * f3 + c.sgh4 * sinzf;
-    const double shs = c.sh2 * f2 + c.sh3 * f3;
-    zm = c.zmol + znl * t;
-    zf = zm + 2.0 * zel * std::sin(zm);
-    sinzf = std::sin(zf);
-    f2 = 0.5 * sinzf * sinzf - 0.25;
-    f3 = -0.5 * sinzf * std::cos(zf);
-    const double sel = c.ee2 * f2 + c.e3 * f3;
-    const double sil = c.xi2 * f2 + c.xi3 * f3;
-    const double sll = c.xl2 * f2 + c.xl3 * f3 + c.xl4 * sinzf;
-    const double sghl = c.xgh2 * f2 + c.xgh3 * f3 + c.xgh4 * sinzf;
-    const double shll = c.xh2 * f2 + c.xh3 * f3;
+    const BodyTerms sun = bodyTerms(c.zmos + zns * t, zes);
+    const double ses = c.se2 * sun.f2 + c.se3 * sun.f3;
+    const double sis = c.si2 * sun.f2 + c.si3 * sun.f3;
+    const double sls = c.sl2 * sun.f2 + c.sl3 * sun.f3 + c.sl4 * sun.sinzf;
+    const double sghs = c.sgh2 * sun.f2 + c.sgh3 * sun.f3 + c.sgh4 * sun.sinzf;
+    const double shs = c.sh2 * sun.f2 + c.sh3 * sun.f3;
+    const BodyTerms moon = bodyTerms(c.zmol + znl * t, zel);
+    const double sel = c.ee2 * moon.f2 + c.e3 * moon.f3;
+    const double sil = c.xi2 * moon.f2 + c.xi3 * moon.f3;
+    const double sll = c.xl2 * moon.f2 + c.xl3 * moon.f3 + c.xl4 * moon.sinzf;
+    const double sghl = c.xgh2 * moon.f2 + c.xgh3 * moon.f3 + c.xgh4 * moon.sinzf;
+    const double shll = c.xh2 * moon.f2 + c.xh3 * moon.f3;
     const double pe = ses + sel;
     const double pinc = sis + sil;
     const double pl = sls + sll;
     double pgh = sghs + sghl;
     double ph = shs + shll;
 
-    p.inclp = p.inclp + pinc;
+    // The inclination moves from the epoch's by the secular rate and pinc.
+    const double inclm = p.inclp;
+    p.inclp = inclm + pinc;
     p.ep = p.ep + pe;
-    const double sinip = std::sin(p.inclp);
-    const double cosip = std::cos(p.inclp);
+    sinCosOfSum(p.inclp, c.sinio, c.cosio, p.inclp - c.inclo, p.sinip, p.cosip);
+    const double sinip = p.sinip, cosip = p.cosip;
     if (p.inclp >= 0.2) {
         ph = ph / sinip;
         pgh = pgh - cosip * ph;
         p.argpp = p.argpp + pgh;
         p.nodep = p.nodep + ph;
         p.mp = p.mp + pl;
+        p.sinnodep = std::sin(p.nodep);
+        p.cosnodep = std::cos(p.nodep);
     } else {
         // Lyddane's modification: the node through its direction cosines,
         // which stay defined near zero inclination.
@@ -474,6 +502,9 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, Periodic
         xls = xls + dls;
         const double xnoh = p.nodep;
         p.nodep = std::atan2(alfdp, betdp);
+        const double norm = std::sqrt(alfdp * alfdp + betdp * betdp);
+        p.sinnodep = norm > 0.0 ? alfdp / norm : 0.0;
+        p.cosnodep = norm > 0.0 ? betdp / norm : 1.0;
         if (std::fabs(xnoh - p.nodep) > pi) {
             if (p.nodep < xnoh) p.nodep = p.nodep + twopi;
             else p.nodep = p.nodep - twopi;
@@ -575,6 +606,9 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
     const double xpidot = c.argpdot + c.nodedot;
     c.nodecf = 3.5 * omeosq * xhdot1 * c.cc1;
     c.t2cof = 1.5 * c.cc1;
+    c.sinio = std::sin(c.inclo);
+    c.cosio = cosio;
+    c.aoBase = ao;
 
     const LunarSolarTerms ls = lunarSolarTerms(c);
     secularAndResonanceTerms(c, ls, xpidot);
@@ -594,8 +628,10 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
 
     applySecularAndResonance(c, integrator, t, m);
     if (!(m.nm > 0.0)) cannotPropagate(t, m.em, 0.0, 0.0, "mean motion at or below zero");
-    const double am = std::pow(xke / m.nm, x2o3) * tempa * tempa;
-    const double nm = xke / std::pow(am, 1.5);
+    // Without a resonance the mean motion stays the epoch's.
+    const double aBase = c.irez == 0 ? c.aoBase : std::pow(xke / m.nm, x2o3);
+    const double am = aBase * tempa * tempa;
+    const double nm = xke / (am * std::sqrt(am));
     double em = m.em - tempe;
     if (!(em < 1.0 && em >= -0.001)) cannotPropagate(t, em, am, 0.0, "eccentricity out of range");
     if (em < 1.0e-6) em = 1.0e-6;
@@ -604,19 +640,22 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double nodem = std::fmod(m.nodem, twopi);
     const double argpm = std::fmod(m.argpm, twopi);
     xlm = std::fmod(xlm, twopi);
-    PeriodicElements p{em, m.inclm, nodem, argpm, std::fmod(xlm - argpm - nodem, twopi)};
+    PeriodicElements p{em, m.inclm, nodem, argpm, std::fmod(xlm - argpm - nodem, twopi), 0, 0, 0, 0};
 
     applyLunarSolarPeriodics(c, t, p);
     if (p.inclp < 0.0) {
         p.inclp = -p.inclp;
+        p.sinip = -p.sinip;
         p.nodep = p.nodep + pi;
+        p.sinnodep = -p.sinnodep;
+        p.cosnodep = -p.cosnodep;
         p.argpp = p.argpp - pi;
     }
     if (!(p.ep >= 0.0 && p.ep <= 1.0)) cannotPropagate(t, p.ep, am, 0.0, "eccentricity out of range");
 
     // Long-period periodics with the perturbed inclination.
-    const double sinip = std::sin(p.inclp);
-    const double cosip = std::cos(p.inclp);
+    const double sinip = p.sinip;
+    const double cosip = p.cosip;
     const double aycof = -0.5 * j3oj2 * sinip;
     const double xlcof = std::fabs(cosip + 1.0) > 1.5e-12
                              ? -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip)
@@ -626,18 +665,20 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double aynl = p.ep * std::sin(p.argpp) + temp * aycof;
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
-    // Kepler's equation, Newton steps held to 0.95 radians.
+    // Kepler's equation, Newton steps held to 0.95 radians. Each pass uses
+    // the sine and cosine of eo1 at its start; after a small step they
+    // follow from those of the pass before.
     const double u = std::fmod(xl - p.nodep, twopi);
     double eo1 = u;
     double tem5 = 9999.9;
-    double sineo1 = 0, coseo1 = 0;
-    for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+    double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
+    for (int ktr = 1;; ++ktr) {
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
+        if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
+        sinCosOfSum(eo1, sineo1, coseo1, tem5, sineo1, coseo1);
     }
 
     // Short-period preliminaries.
@@ -653,7 +694,6 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -666,16 +706,26 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double x1mth2 = 1.0 - cosisq;
     const double x7thm1 = 7.0 * cosisq - 1.0;
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su = su - 0.25 * temp2 * x7thm1 * sin2u;
-    const double xnode = p.nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = p.inclp + 1.5 * temp2 * cosip * sinip * cos2u;
+    const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
+    const double dnode = 1.5 * temp2 * cosip * sin2u;
+    const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
     const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
     const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
 
-    // Orientation vectors.
-    const double sinsu = std::sin(su), cossu = std::cos(su);
-    const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
+    // Orientation vectors: su, the node and the inclination each move by a
+    // small short-period term from angles whose sines are known.
+    const double norm = std::sqrt(sinu * sinu + cosu * cosu);
+    const double sinsu0 = norm > 0.0 ? sinu / norm : 0.0, cossu0 = norm > 0.0 ? cosu / norm : 1.0;
+    double sinsu, cossu, snod, cnod, sini, cosi;
+    if (std::fabs(dsu) < SmallAngle) {
+        addSmallAngle(sinsu0, cossu0, dsu, sinsu, cossu);
+    } else {
+        const double su = std::atan2(sinu, cosu) + dsu;
+        sinsu = std::sin(su);
+        cossu = std::cos(su);
+    }
+    sinCosOfSum(p.nodep + dnode, p.sinnodep, p.cosnodep, dnode, snod, cnod);
+    sinCosOfSum(p.inclp + dinc, sinip, cosip, dinc, sini, cosi);
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;

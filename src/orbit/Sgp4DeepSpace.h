@@ -38,7 +38,13 @@ bool isDeepSpaceElementSet(const ElementSet& elements);
 // step reached, so increasing (or decreasing) times do not integrate again
 // from the epoch. The results do not depend on where it starts.
 struct DeepSpaceIntegrator {
+    // The coefficients it integrates; another record starts it afresh.
+    const DeepSpaceCoefficients* owner = nullptr;
     double atime = 0, xli = 0, xni = 0;
+    // The rates of the mean longitude and motion at the step reached; they
+    // depend on that step alone, so times between two steps reuse them.
+    bool haveRates = false;
+    double ratesTime = 0, xldot = 0, xndt = 0, xnddt = 0;
 };
 
 // Position (km) and velocity (km/s) in the element set's frame.
