@@ -76,6 +76,10 @@ double unKozai(double noKozai, double ecco, double inclo) {
     return noKozai / (1.0 + del);
 }
 
+// x reduced towards zero by whole turns, as fmod(x, 2 pi) but without
+// its exact remainder, which costs more than the rest of a step here.
+inline double turnsRemoved(double x) { return x - twopi * std::trunc(x / twopi); }
+
 // Quantities of the lunar-solar set-up that the resonance set-up reuses.
 struct LunarSolarTerms {
     double sinim, cosim, emsq;
@@ -393,7 +397,7 @@ void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrato
     m.mm += c.dmdt * t;
     if (c.irez == 0) return;
 
-    const double theta = std::fmod(c.gsto + t * rptim, twopi);
+    const double theta = turnsRemoved(c.gsto + t * rptim);
     // Back to the epoch when t lies on the other side of it or nearer to
     // it than the step reached.
     if (in.owner != &c) {
@@ -496,7 +500,7 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, Periodic
         const double dbet = -ph * sinop + pinc * cosip * cosop;
         alfdp = alfdp + dalf;
         betdp = betdp + dbet;
-        p.nodep = std::fmod(p.nodep, twopi);
+        p.nodep = turnsRemoved(p.nodep);
         double xls = p.mp + p.argpp + cosip * p.nodep;
         const double dls = pl + pgh - pinc * p.nodep * sinip;
         xls = xls + dls;
@@ -512,6 +516,18 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, Periodic
         p.mp = p.mp + pl;
         p.argpp = xls - p.mp - cosip * p.nodep;
     }
+}
+
+// (xke / nm) to the 2/3: without a resonance the mean motion stays the
+// epoch's; with one it stays within a small fraction x of it, where
+// (1 + x) to the -2/3 is its series to the fifth power (good to 1e-18
+// below x = 1e-3).
+double semiMajorAxisOfMeanMotion(const DeepSpaceCoefficients& c, double nm) {
+    if (c.irez == 0) return c.aoBase;
+    const double x = nm / c.noUnkozai - 1.0;
+    if (std::fabs(x) >= 1e-3) return std::pow(xke / nm, x2o3);
+    constexpr double k1 = -2.0 / 3.0, k2 = 5.0 / 9.0, k3 = -40.0 / 81.0, k4 = 110.0 / 243.0, k5 = -308.0 / 729.0;
+    return c.aoBase * (1.0 + x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5)))));
 }
 
 [[noreturn]] void cannotPropagate(double t, double e, double a, double radiusKm, const char* reason) {
@@ -628,8 +644,7 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
 
     applySecularAndResonance(c, integrator, t, m);
     if (!(m.nm > 0.0)) cannotPropagate(t, m.em, 0.0, 0.0, "mean motion at or below zero");
-    // Without a resonance the mean motion stays the epoch's.
-    const double aBase = c.irez == 0 ? c.aoBase : std::pow(xke / m.nm, x2o3);
+    const double aBase = semiMajorAxisOfMeanMotion(c, m.nm);
     const double am = aBase * tempa * tempa;
     const double nm = xke / (am * std::sqrt(am));
     double em = m.em - tempe;
@@ -637,10 +652,10 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     if (em < 1.0e-6) em = 1.0e-6;
     const double mm = m.mm + c.noUnkozai * templ;
     double xlm = mm + m.argpm + m.nodem;
-    const double nodem = std::fmod(m.nodem, twopi);
-    const double argpm = std::fmod(m.argpm, twopi);
-    xlm = std::fmod(xlm, twopi);
-    PeriodicElements p{em, m.inclm, nodem, argpm, std::fmod(xlm - argpm - nodem, twopi), 0, 0, 0, 0};
+    const double nodem = turnsRemoved(m.nodem);
+    const double argpm = turnsRemoved(m.argpm);
+    xlm = turnsRemoved(xlm);
+    PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0};
 
     applyLunarSolarPeriodics(c, t, p);
     if (p.inclp < 0.0) {
@@ -668,7 +683,7 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     // Kepler's equation, Newton steps held to 0.95 radians. Each pass uses
     // the sine and cosine of eo1 at its start; after a small step they
     // follow from those of the pass before.
-    const double u = std::fmod(xl - p.nodep, twopi);
+    const double u = turnsRemoved(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
