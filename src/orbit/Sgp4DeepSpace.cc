@@ -444,7 +444,7 @@ struct PeriodicElements {
 // The periodic terms of one body at its mean anomaly zm: f2, f3 and sin zf
 // of the true anomaly zf = zm + 2 e sin zm (to first order in e). zf - zm
 // is at most 0.11 radians, where the series of addSmallAngle are still
-// good to 1e-18.
+// good to 1e-18 (ModerateAngle).
 struct BodyTerms {
     double f2, f3, sinzf;
 };
@@ -680,9 +680,10 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double aynl = p.ep * std::sin(p.argpp) + temp * aycof;
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
-    // Kepler's equation, Newton steps held to 0.95 radians. Each pass uses
-    // the sine and cosine of eo1 at its start; after a small step they
-    // follow from those of the pass before.
+    // Kepler's equation, Newton steps held to 0.95 radians, to 1e-12 in at
+    // most 10 passes. Each pass uses the sine and cosine of eo1 at its
+    // start (the last pass's are those of the result); after a step below
+    // 0.1 radians they follow from those of the pass before.
     const double u = turnsRemoved(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
@@ -693,7 +694,12 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
         if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
-        sinCosOfSum(eo1, sineo1, coseo1, tem5, sineo1, coseo1);
+        if (std::fabs(tem5) < ModerateAngle) {
+            addSmallAngle(sineo1, coseo1, tem5, sineo1, coseo1);
+        } else {
+            sineo1 = std::sin(eo1);
+            coseo1 = std::cos(eo1);
+        }
     }
 
     // Short-period preliminaries.

@@ -11,6 +11,9 @@ namespace zentrack {
 // |d| below 0.01, and the angle-addition theorem costs a few
 // multiplications where a new sine and cosine would cost a library call.
 constexpr double SmallAngle = 0.01;
+// Up to this increment the same series are good to 3e-19 (the first term
+// left out, d^11 / 11!), far below what a position needs.
+constexpr double ModerateAngle = 0.1;
 
 inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
