@@ -6,11 +6,14 @@
 //   build/bench_orbit --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
+#include "orbit/PropagationBatch.h"
 #include "orbit/Sgp4.h"
 #include "core/ProgramState.h"
 
@@ -68,6 +71,34 @@ void BM_PropagateDeepSpaceMolniya(benchmark::State& bench) {
     propagateDeepSpace(bench, MolniyaLine1, MolniyaLine2);
 }
 BENCHMARK(BM_PropagateDeepSpaceMolniya);
+
+// The batch paths on 1 and 2 threads (items per second = propagations
+// per second): the ISS at a day of times a second apart, and 20,000 low
+// orbits (a catalogue: the ISS's elements turned round the Earth) at one
+// instant.
+void BM_BatchOneSetManyTimes(benchmark::State& bench) {
+    const Sgp4State state = initialiseSgp4(iss());
+    std::vector<double> minutes;
+    for (int i = 0; i < 86400; ++i) minutes.push_back(i / 60.0);
+    for (auto _ : bench) benchmark::DoNotOptimize(propagateTimes(state, minutes, static_cast<unsigned>(bench.range(0))));
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * static_cast<std::int64_t>(minutes.size()));
+}
+BENCHMARK(BM_BatchOneSetManyTimes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchManySetsOneInstant(benchmark::State& bench) {
+    std::vector<Sgp4State> states;
+    for (int i = 0; i < 20000; ++i) {
+        ElementSet e = iss();
+        e.raan += i * 0.00031;
+        e.meanAnomaly += i * 0.0187;
+        states.push_back(initialiseSgp4(e));
+    }
+    const JulianDay instant = states[0].elements().epochJulianDay + 0.5;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(propagateSetsAt(states, instant, static_cast<unsigned>(bench.range(0))));
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * static_cast<std::int64_t>(states.size()));
+}
+BENCHMARK(BM_BatchManySetsOneInstant)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComputePositionWithObserver(benchmark::State& bench) {
     const MissionOrbit orbit = elementSetOrbit(iss(), Site{});

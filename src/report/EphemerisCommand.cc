@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "files/SettingsFile.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
+#include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
@@ -370,19 +372,23 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     if (!(r.toSeconds >= r.fromSeconds)) return 0;
     // Times as from + k x step, so that no rounding accumulates.
     const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
-    DeepSpaceIntegrator integrator;
-    for (double k = 0; k <= steps; k += 1) {
-        const double t = r.fromSeconds + k * r.stepSeconds;
-        OrbitPosition p;
-        try {
-            p = computePosition(*orbit, integrator, t);
-        } catch (const OrbitDecayedError& e) {
+    // The positions are computed a block at a time on every core, then
+    // written in order.
+    constexpr double BlockRows = 8192;
+    std::vector<double> times;
+    for (double first = 0; first <= steps; first += BlockRows) {
+        times.clear();
+        for (double k = first; k <= steps && k < first + BlockRows; k += 1) times.push_back(r.fromSeconds + k * r.stepSeconds);
+        const PositionBatch batch = computePositions(*orbit, times);
+        for (std::size_t i = 0; i < batch.positions.size(); ++i) writeRow(out, batch.positions[i], !r.simple, times[i]);
+        if (batch.failure) {
+            const OrbitDecayedError& e = *batch.failure;
+            const double t = times[batch.positions.size()];
             out.flush();
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
-        writeRow(out, p, !r.simple, t);
     }
     out.flush();
     return 0;
