@@ -1,6 +1,5 @@
 #include "report/EphemerisCommand.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
 #include "timekeeping/Calendar.h"
@@ -115,11 +115,6 @@ Int16 displayKindOf(AdapterKind adapter) {
     }
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Finds the satellite as the dialog does and builds its orbit as after
@@ -168,13 +163,7 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     m.launchTimeUtc = secondsUtc;
     m.launchTimeLocal = secondsUtc + state.clockSettings.totalOffsetSeconds;
     m.launchDateLocal = dateUtc;
-    if (m.launchTimeLocal >= 86400.0) {
-        m.launchTimeLocal -= 86400.0;
-        m.launchDateLocal += 1.0;
-    } else if (m.launchTimeLocal < 0.0) {
-        m.launchTimeLocal += 86400.0;
-        m.launchDateLocal -= 1.0;
-    }
+    carryIntoDay(m.launchTimeLocal, m.launchDateLocal);
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
