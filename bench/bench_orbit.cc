@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/orbit/OrbitTestSupport.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
@@ -32,12 +33,7 @@ const std::string MolniyaLine1 = "1 90002U 20002A   20150.25000000  .00000120  0
 const std::string MolniyaLine2 = "2 90002  63.0000 120.0000 7100000 270.0000  15.0000  2.00600000  2345";
 
 ElementSet elementSet(const std::string& line1, const std::string& line2) {
-    ElementSet e;
-    readLine1Fields(line1, e);
-    readLine2Fields(line2, e);
-    convertEpoch(e);
-    convertUnits(e);
-    return e;
+    return zentrack::testing::elementsFromLines(line1, line2);
 }
 
 ElementSet iss() { return elementSet(IssLine1, IssLine2); }

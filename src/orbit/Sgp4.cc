@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/OrbitErrors.h"
+#include "orbit/OrbitalFrame.h"
 #include "orbit/Sgp4DeepSpace.h"
 #include "orbit/SmallAngle.h"
 #include "timekeeping/Calendar.h"
@@ -292,20 +293,12 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
     const double SINNOK = std::sin(XNODEK);
     const double COSNOK = std::cos(XNODEK);
-    const double XMX = -SINNOK * COSIK;
-    const double XMY = COSNOK * COSIK;
-    const double UX = XMX * SINUK + COSNOK * COSUK;
-    const double UY = XMY * SINUK + SINNOK * COSUK;
-    const double UZ = SINIK * SINUK;
-    const double VX = XMX * COSUK - COSNOK * SINUK;
-    const double VY = XMY * COSUK - SINNOK * SINUK;
-    const double VZ = SINIK * COSUK;
 
     // 9. Outputs in km and km/s.
     const double radiusKm = RK * XKMPER;
-    const Vector3 position{radiusKm * UX, radiusKm * UY, radiusKm * UZ};
-    const Vector3 velocity{(RDOTK * UX + RFDOTK * VX) * VELOCITY_SCALE, (RDOTK * UY + RFDOTK * VY) * VELOCITY_SCALE,
-                           (RDOTK * UZ + RFDOTK * VZ) * VELOCITY_SCALE};
+    Vector3 position, velocity;
+    positionAndVelocity(radiusKm, RDOTK, RFDOTK, VELOCITY_SCALE, SINUK, COSUK, SINNOK, COSNOK, SINIK, COSIK, position,
+                        velocity);
     const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
                         std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
     if (!finite) decayed(t, E, A, radiusKm, "no finite position");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/OrbitErrors.h"
+#include "orbit/OrbitalFrame.h"
 #include "orbit/Sgp4.h"
 #include "orbit/SmallAngle.h"
 #include "orbit/ElementFile.h"
@@ -747,19 +748,9 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     }
     sinCosOfSum(p.nodep + dnode, p.sinnodep, p.cosnodep, dnode, snod, cnod);
     sinCosOfSum(p.inclp + dinc, sinip, cosip, dinc, sini, cosi);
-    const double xmx = -snod * cosi;
-    const double xmy = cnod * cosi;
-    const double ux = xmx * sinsu + cnod * cossu;
-    const double uy = xmy * sinsu + snod * cossu;
-    const double uz = sini * sinsu;
-    const double vx = xmx * cossu - cnod * sinsu;
-    const double vy = xmy * cossu - snod * sinsu;
-    const double vz = sini * cossu;
-
     DeepSpaceVectors out;
-    out.positionKm = {mrt * ux * radiusearthkm, mrt * uy * radiusearthkm, mrt * uz * radiusearthkm};
-    out.velocityKms = {(mvt * ux + rvdot * vx) * vkmpersec, (mvt * uy + rvdot * vy) * vkmpersec,
-                       (mvt * uz + rvdot * vz) * vkmpersec};
+    positionAndVelocity(mrt * radiusearthkm, mvt, rvdot, vkmpersec, sinsu, cossu, snod, cnod, sini, cosi,
+                        out.positionKm, out.velocityKms);
     const bool finite = std::isfinite(out.positionKm.x) && std::isfinite(out.positionKm.y) &&
                         std::isfinite(out.positionKm.z) && std::isfinite(out.velocityKms.x) &&
                         std::isfinite(out.velocityKms.y) && std::isfinite(out.velocityKms.z);
