@@ -684,7 +684,7 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     // Kepler's equation, Newton steps held to 0.95 radians, to 1e-12 in at
     // most 10 passes. Each pass uses the sine and cosine of eo1 at its
     // start (the last pass's are those of the result); after a step below
-    // 0.1 radians they follow from those of the pass before.
+    // 0.5 radians they follow from those of the pass before.
     const double u = turnsRemoved(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
@@ -697,6 +697,8 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
         if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
         if (std::fabs(tem5) < ModerateAngle) {
             addSmallAngle(sineo1, coseo1, tem5, sineo1, coseo1);
+        } else if (std::fabs(tem5) < LargeAngle) {
+            addLargeAngle(sineo1, coseo1, tem5, sineo1, coseo1);
         } else {
             sineo1 = std::sin(eo1);
             coseo1 = std::cos(eo1);
