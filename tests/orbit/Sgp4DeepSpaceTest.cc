@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "orbit/DecayExpectation.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/Sgp4.h"
@@ -141,14 +142,7 @@ TEST(Sgp4DeepSpace, FailuresAreReportedAsForADecayedOrbit) {
         e.bstar = c.bstar;
         const Sgp4State state = initialiseSgp4(e, true);
         ASSERT_TRUE(state.isDeepSpace());
-        try {
-            propagateSgp4(state, c.minutes);
-            ADD_FAILURE() << "no failure reported";
-        } catch (const OrbitDecayedError& err) {
-            EXPECT_NE(err.reason().find(c.reason), std::string::npos) << err.reason();
-            EXPECT_EQ(err.minutesSinceEpoch(), c.minutes);
-            EXPECT_EQ(err.code(), OrbitDecayedCode);
-        }
+        testing::expectDecayedAt(state, c.minutes, c.reason);
     }
 }
 
