@@ -12,8 +12,8 @@ non-zero second derivative):
   value instead) and as read back from the written lines with twoline2rv;
 - every set propagated by "zentrack ephemeris" from the OMM file directly
   and from the converted three lines agrees within 1 m over plus and minus
-  one day, and the direct reading of near-Earth sets agrees with
-  python3-sgp4 too;
+  one day, and the direct reading agrees with python3-sgp4 too (for a
+  geostationary set with --deep-space);
 - F2 reads the converted samples and tracks them (headless run).
 
 Usage: test_omm_reference.py PATH-TO-ZENTRACK
@@ -64,9 +64,9 @@ def records(text):
     return [(lines[i], lines[i + 1], lines[i + 2]) for i in range(0, len(lines) - 2, 3)]
 
 
-def ephemeris(zentrack, path, name, work):
+def ephemeris(zentrack, path, name, work, *extra):
     status, out, err = run([zentrack, "ephemeris", "--elements", path, "--satellite", name,
-                            "--from", str(-SPAN), "--to", str(SPAN), "--step", str(STEP)], work)
+                            "--from", str(-SPAN), "--to", str(SPAN), "--step", str(STEP), *extra], work)
     if status != 0:
         raise AssertionError("ephemeris %s %s: %s" % (path, name, err))
     return [(float(r["seconds"]), float(r["x_km"]), float(r["y_km"]), float(r["z_km"]))
@@ -163,11 +163,12 @@ def main():
                         failures.append("%s in %s: %.3f m between OMM and three lines" % (name, path, d))
             for path in xml_or_csv:
                 for fields in omm_fields(path):
-                    # zentrack has the near-Earth model only; python3-sgp4
-                    # takes SDP4 for periods of 225 minutes or more.
-                    if int(fields["NORAD_CAT_ID"]) > 339999 or float(fields["MEAN_MOTION"]) < 6.4:
+                    if int(fields["NORAD_CAT_ID"]) > 339999:
                         continue
-                    direct = ephemeris(zentrack, path, fields["OBJECT_NAME"], work)
+                    # python3-sgp4 takes the deep-space equations for periods
+                    # of 225 minutes or more, zentrack with --deep-space.
+                    deep = ["--deep-space"] if float(fields["MEAN_MOTION"]) < 6.4 else []
+                    direct = ephemeris(zentrack, path, fields["OBJECT_NAME"], work, *deep)
                     ref = python_positions(reference_satrec(fields), [r[0] for r in direct])
                     d = max(distance_m(a, b) for a, b in zip(direct, ref) if b)
                     worst["omm_vs_python"] = max(worst["omm_vs_python"], d)
