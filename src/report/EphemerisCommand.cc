@@ -8,13 +8,13 @@
 #include <optional>
 #include <ostream>
 
-#include "files/SettingsFile.h"
 #include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
+#include "report/BatchCommand.h"
 #include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
@@ -27,30 +27,6 @@ namespace {
 const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
-
-// The command never waits for a key or the clock; these services only
-// complete the platform that the orbit code and the settings reader use.
-class NoKeyboard : public Keyboard {
-public:
-    std::string poll() override { throw ScriptExhausted{}; }
-};
-class NoClock : public DosClock {
-public:
-    double timeOfDay() override { return 0; }
-    std::string dateText() override { return "01-01-2000"; }
-    bool setTime(const std::string&) override { return false; }
-    bool setDate(const std::string&) override { return false; }
-    double monotonicSeconds() override { return 0; }
-    void sleepUntil(double) override {}
-};
-class NoPrinter : public Printer {
-public:
-    void send(const std::string&) override {}
-};
-class NoShell : public CommandInterpreter {
-public:
-    bool run() override { return false; }
-};
 
 // Error lines carry the program's own texts after the command's name.
 void report(std::ostream& err, const std::string& text) {
@@ -77,20 +53,8 @@ std::string number(double v) {
     return buf;
 }
 
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
-}
-
 bool parseSite(const std::string& text, EphemerisRequest& r) {
-    const auto c1 = text.find(',');
-    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
-    if (c2 == std::string::npos) return false;
-    return parseNumber(text.substr(0, c1), r.siteLatitudeDeg) &&
-           parseNumber(text.substr(c1 + 1, c2 - c1 - 1), r.siteLongitudeDeg) &&
-           parseNumber(text.substr(c2 + 1), r.siteElevationM) && std::fabs(r.siteLatitudeDeg) <= 90.0;
+    return parseSiteText(text, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
 }
 
 // YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
@@ -109,49 +73,20 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-Int16 displayKindOf(AdapterKind adapter) {
-    switch (adapter) {
-        case AdapterKind::Vga: return Vga640x480;
-        case AdapterKind::Ega: return Ega640x350;
-        case AdapterKind::Hercules: return Hercules720x348;
-        default: return LowRes640x200;
-    }
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 // Finds the satellite as the dialog does and sets the mission up as after
 // an accepted read. Returns false after reporting why it could not.
 bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
     ProgramState& state = ctx.state;
-    const std::string name = plainName(r.elementFile);
-    const std::optional<std::string> contents = elementFiles.read(name);
-    if (!contents) {
-        report(err, " File " + r.elementFile + " not found!");
-        return false;
-    }
-    ElementFileReader file(*contents);
-    ElementSearch search;
-    search.requestedName = upper(r.satellite);
     StreamMessages messages(err);
-    const RecordResult result = findElementRecord(file, search, state.elements, messages);
-    if (result == RecordResult::recordNotFound) {
-        report(err, " Satellite '" + upper(r.satellite) + "' not found!");
+    std::string recordName;
+    const ElementLookup found =
+        findElementSet(elementFiles, r.elementFile, r.satellite, messages, state.elements, recordName);
+    if (found != ElementLookup::Found) {
+        report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return false;
     }
-    if (result == RecordResult::recordFaulty) {
-        report(err, " Problems with data in file " + r.elementFile);
-        return false;
-    }
-    convertEpoch(state.elements);
-    convertUnits(state.elements);
-    state.mission.elementFileName = upper(name);
-    state.mission.satelliteName = search.recordName;
+    state.mission.elementFileName = upperCase(plainFileName(r.elementFile));
+    state.mission.satelliteName = recordName;
     takeElementSetAsMission(state);
     setUpOrbitTiming(state);
     return true;
@@ -291,7 +226,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
     }
     AdapterKind adapter;
-    if (!parseAdapterKind(r.adapter, adapter) || adapter == AdapterKind::None) {
+    if (!parseAdapterOption(r.adapter, adapter)) {
         error = "unknown display kind '" + r.adapter + "' for --adapter";
         return false;
     }
@@ -315,32 +250,13 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
                  std::ostream& err) {
     AdapterKind adapter = AdapterKind::Vga;
     parseAdapterKind(r.adapter, adapter);
-    VirtualDisplay display(adapter);
-    NoKeyboard keyboard;
-    NoClock clock;
-    NoPrinter printer;
-    NoShell shell;
-    Platform platform{display, keyboard, clock, settingsFiles, printer, shell};
+    BatchPlatform batch(adapter, settingsFiles);
     ProgramState state;
-    Context ctx{state, platform};
+    Context ctx{state, batch.platform()};
 
     // The site and the clock settings of the settings file.
-    readSettingsFile(ctx);
-    const SavedMission& saved = state.savedMission;
-    state.clockSettings.utcOffsetHours = saved.utcOffsetRead;
-    state.clockSettings.daylightFlag = saved.daylightFlagRead;
-    state.clockSettings.totalOffsetSeconds =
-        saved.utcOffsetRead > -90.0 ? (saved.daylightFlagRead + saved.utcOffsetRead) * 3600.0 : 0.0;
-    if (r.haveSite) {
-        state.site.siteName = "--site";
-        state.site.siteLatitudeDeg = r.siteLatitudeDeg;
-        state.site.siteLongitudeDeg = r.siteLongitudeDeg;
-        state.site.siteElevationM = r.siteElevationM;
-        state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
-    }
-    state.display.kind = displayKindOf(adapter);
-    state.track.noPosition = 0;
-    state.track.positionOnly = 0;
+    applySettingsDefaults(ctx, adapter);
+    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
 
     try {
         const bool ready = r.simple ? setUpSimple(ctx, r, err) : setUpElementSet(ctx, r, elementFiles, err);

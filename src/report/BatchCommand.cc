@@ -1,0 +1,138 @@
+#include "report/BatchCommand.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "files/SettingsFile.h"
+#include "platform/ProgramEnd.h"
+
+namespace zentrack {
+
+namespace {
+
+// A batch command never waits for a key or the clock; these services only
+// complete the platform that the orbit code and the settings reader use.
+class NoKeyboard : public Keyboard {
+public:
+    std::string poll() override { throw ScriptExhausted{}; }
+};
+class NoClock : public DosClock {
+public:
+    double timeOfDay() override { return 0; }
+    std::string dateText() override { return "01-01-2000"; }
+    bool setTime(const std::string&) override { return false; }
+    bool setDate(const std::string&) override { return false; }
+    double monotonicSeconds() override { return 0; }
+    void sleepUntil(double) override {}
+};
+class NoPrinter : public Printer {
+public:
+    void send(const std::string&) override {}
+};
+class NoShell : public CommandInterpreter {
+public:
+    bool run() override { return false; }
+};
+
+}  // namespace
+
+struct BatchPlatform::Services {
+    Services(AdapterKind adapter, FileSystem& files)
+        : display(adapter), platform{display, keyboard, clock, files, printer, shell} {}
+    VirtualDisplay display;
+    NoKeyboard keyboard;
+    NoClock clock;
+    NoPrinter printer;
+    NoShell shell;
+    Platform platform;
+};
+
+BatchPlatform::BatchPlatform(AdapterKind adapter, FileSystem& settingsFiles)
+    : services_(std::make_unique<Services>(adapter, settingsFiles)) {}
+BatchPlatform::~BatchPlatform() = default;
+Platform& BatchPlatform::platform() { return services_->platform; }
+
+void applySettingsDefaults(Context& ctx, AdapterKind adapter) {
+    ProgramState& state = ctx.state;
+    readSettingsFile(ctx);
+    const SavedMission& saved = state.savedMission;
+    state.clockSettings.utcOffsetHours = saved.utcOffsetRead > -90.0 ? saved.utcOffsetRead : 0.0;
+    state.clockSettings.daylightFlag = saved.utcOffsetRead > -90.0 ? saved.daylightFlagRead : 0;
+    state.clockSettings.totalOffsetSeconds =
+        (state.clockSettings.daylightFlag + state.clockSettings.utcOffsetHours) * 3600.0;
+    state.display.kind = displayKindOf(adapter);
+    state.track.noPosition = 0;
+    state.track.positionOnly = 0;
+}
+
+void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
+    site.siteName = "--site";
+    site.siteLatitudeDeg = latitudeDeg;
+    site.siteLongitudeDeg = longitudeDeg;
+    site.siteElevationM = elevationM;
+    site.siteRadiusKm = 6378.135 + elevationM / 1000.0;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM) {
+    const auto c1 = text.find(',');
+    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
+    if (c2 == std::string::npos) return false;
+    return parseNumber(text.substr(0, c1), latitudeDeg) && parseNumber(text.substr(c1 + 1, c2 - c1 - 1), longitudeDeg) &&
+           parseNumber(text.substr(c2 + 1), elevationM) && std::fabs(latitudeDeg) <= 90.0;
+}
+
+bool parseAdapterOption(const std::string& text, AdapterKind& adapter) {
+    return parseAdapterKind(text, adapter) && adapter != AdapterKind::None;
+}
+
+Int16 displayKindOf(AdapterKind adapter) {
+    switch (adapter) {
+        case AdapterKind::Vga: return Vga640x480;
+        case AdapterKind::Ega: return Ega640x350;
+        case AdapterKind::Hercules: return Hercules720x348;
+        default: return LowRes640x200;
+    }
+}
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string plainFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName) {
+    const std::optional<std::string> contents = files.read(plainFileName(path));
+    if (!contents) return ElementLookup::FileMissing;
+    ElementFileReader file(*contents);
+    ElementSearch search;
+    search.requestedName = upperCase(name);
+    const RecordResult result = findElementRecord(file, search, elements, messages);
+    if (result == RecordResult::recordNotFound) return ElementLookup::NotFound;
+    if (result == RecordResult::recordFaulty) return ElementLookup::Faulty;
+    convertEpoch(elements);
+    convertUnits(elements);
+    recordName = search.recordName;
+    return ElementLookup::Found;
+}
+
+std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name) {
+    switch (result) {
+        case ElementLookup::FileMissing: return "File " + path + " not found!";
+        case ElementLookup::NotFound: return "Satellite '" + upperCase(name) + "' not found!";
+        case ElementLookup::Faulty: return "Problems with data in file " + path;
+        default: return "";
+    }
+}
+
+}  // namespace zentrack

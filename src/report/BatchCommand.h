@@ -1,0 +1,59 @@
+// What the batch commands (ephemeris, passes) share: a platform without a
+// screen, keyboard or clock, the site and clock settings of ZENTRACK.INI,
+// option values, and the element-set search of the F2 dialog.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "core/Context.h"
+#include "orbit/ElementFile.h"
+#include "platform/FileSystem.h"
+#include "platform/VirtualDisplay.h"
+
+namespace zentrack {
+
+// The services a command needs to run the program's computations; only
+// the settings files are real. The display is never shown.
+class BatchPlatform {
+public:
+    BatchPlatform(AdapterKind adapter, FileSystem& settingsFiles);
+    ~BatchPlatform();
+    Platform& platform();
+
+private:
+    struct Services;
+    std::unique_ptr<Services> services_;
+};
+
+// Reads ZENTRACK.INI through the context's files and applies its site, UTC
+// offset and daylight flag as start-up does (offset 0 when never set), and
+// the display kind of the adapter.
+void applySettingsDefaults(Context& ctx, AdapterKind adapter);
+
+// A site given on the command line.
+void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM);
+
+// Option values.
+bool parseNumber(const std::string& text, double& value);
+// LAT,LON,ELEV_M with |LAT| <= 90.
+bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM);
+// One of the display kinds the tracker runs on (not "none").
+bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
+Int16 displayKindOf(AdapterKind adapter);
+std::string upperCase(std::string s);
+// The file name of a path, with which the element file is opened.
+std::string plainFileName(const std::string& path);
+
+// The element set that the F2 dialog's search finds for a name (in any
+// case), converted to the propagator's units.
+enum class ElementLookup { Found, FileMissing, NotFound, Faulty };
+ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName);
+
+// Reports a lookup that failed, in the program's words: "File X not
+// found!", "Satellite 'X' not found!", "Problems with data in file X".
+std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name);
+
+}  // namespace zentrack
