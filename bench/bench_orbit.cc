@@ -8,6 +8,7 @@
 
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/Sgp4.h"
 #include "core/ProgramState.h"
 
@@ -19,23 +20,20 @@ using namespace zentrack;
 const std::string IssLine1 = "1 25544U 98067A   19366.82137887  .00016717  00000-0  10270-3 0  9129";
 const std::string IssLine2 = "2 25544  51.6392  96.6358 0005156  88.7140 271.4601 15.49497216  6061";
 
-void loadIss(ProgramState& state) {
-    readLine1Fields(IssLine1, state.elements);
-    readLine2Fields(IssLine2, state.elements);
-    convertEpoch(state.elements);
-    convertUnits(state.elements);
-    state.mission.orbitSource = 1;
-    requestSgp4Initialisation(state.sgp4);
+ElementSet iss() {
+    ElementSet e;
+    readLine1Fields(IssLine1, e);
+    readLine2Fields(IssLine2, e);
+    convertEpoch(e);
+    convertUnits(e);
+    return e;
 }
 
 void BM_PropagateSgp4(benchmark::State& bench) {
-    ProgramState state;
-    loadIss(state);
-    propagateSgp4(state.elements, state.sgp4, 0.0);
+    const Sgp4State state = initialiseSgp4(iss());
     double t = 0;
     for (auto _ : bench) {
-        propagateSgp4(state.elements, state.sgp4, t);
-        benchmark::DoNotOptimize(state.sgp4.satellitePositionKm);
+        benchmark::DoNotOptimize(propagateSgp4(state, t));
         t += 1.0;
         if (t > 1440.0) t = -1440.0;
     }
@@ -43,14 +41,10 @@ void BM_PropagateSgp4(benchmark::State& bench) {
 BENCHMARK(BM_PropagateSgp4);
 
 void BM_ComputePositionWithObserver(benchmark::State& bench) {
-    ProgramState state;
-    loadIss(state);
-    setUpOrbitTiming(state);
-    state.track.noPosition = 0;
+    const MissionOrbit orbit = elementSetOrbit(iss(), Site{});
     double t = 0;
     for (auto _ : bench) {
-        computePosition(state, t);
-        benchmark::DoNotOptimize(state.position);
+        benchmark::DoNotOptimize(computePosition(orbit, t));
         t += 60.0;
         if (t > 86400.0) t = -86400.0;
     }
@@ -58,12 +52,9 @@ void BM_ComputePositionWithObserver(benchmark::State& bench) {
 BENCHMARK(BM_ComputePositionWithObserver);
 
 void BM_SetUpOrbitTiming(benchmark::State& bench) {
-    ProgramState state;
-    loadIss(state);
+    const ElementSet elements = iss();
     for (auto _ : bench) {
-        requestSgp4Initialisation(state.sgp4);
-        setUpOrbitTiming(state);
-        benchmark::DoNotOptimize(state.timing);
+        benchmark::DoNotOptimize(setUpOrbitTiming(initialiseSgp4(elements)));
     }
 }
 BENCHMARK(BM_SetUpOrbitTiming)->Unit(benchmark::kMicrosecond);

@@ -116,9 +116,7 @@ void BM_TrackStepShuttle(benchmark::State& bench) {
     FakePlatform fp;
     setUpVga(fp.state, fp.display);
     shuttleMission(fp.state);
-    setUpSimpleOrbit(fp.state);
-    computeVisibilityRadius(fp.state);
-    findStartArgument(fp.ctx);
+    setUpTrackedOrbit(fp.ctx);
     runTrackSteps(bench, fp.state, fp.ctx, 7200);
 }
 BENCHMARK(BM_TrackStepShuttle);
@@ -133,9 +131,12 @@ void BM_TrackStepElementSet(benchmark::State& bench) {
     convertUnits(e);
     fp.state.mission.orbitSource = 1;
     fp.state.mission.title = "ISS (ZARYA)";
-    requestSgp4Initialisation(fp.state.sgp4);
-    setUpOrbitTiming(fp.state);
-    computeVisibilityRadius(fp.state);
+    fp.state.sgp4 = initialiseSgp4(e);
+    const ElementSetTiming timing = setUpOrbitTiming(fp.state.sgp4);
+    fp.state.timing = timing.timing;
+    fp.state.mission.periodSeconds = timing.periodSeconds;
+    fp.state.clock.utcJd = e.epochJulianDay;
+    setUpTrackedOrbit(fp.ctx);
     runTrackSteps(bench, fp.state, fp.ctx, 0);
 }
 BENCHMARK(BM_TrackStepElementSet);

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(elements.meanMotionRevDay > 0) || !(elements.epochDay >= 0 && elements.epochDay < 367)) std::abort();
         convertEpoch(elements);
         convertUnits(elements);
-        Sgp4State state;
+        const Sgp4State state = initialiseSgp4(elements);
         for (double t : {0.0, 720.0, -720.0}) {
             try {
-                propagateSgp4(elements, state, t);
+                propagateSgp4(state, t);
             } catch (const OrbitDecayedError&) {
             }
         }

@@ -136,8 +136,9 @@ struct Vector3 {
     double x = 0, y = 0, z = 0;
 };
 
-struct Sgp4State {
-    Int16 needsInitialisation = 1;
+// The quantities of the SGP4 model that do not depend on the time, with
+// the names of Spacetrack Report No. 3.
+struct Sgp4Coefficients {
     double COSIO = 0, SINIO = 0, THETA2 = 0, X3THM1 = 0, X1MTH2 = 0, X7THM1 = 0;
     double BETAO2 = 0, BETAO = 0, XNODP = 0, AODP = 0;
     Int16 ISIMP = 0;
@@ -145,22 +146,45 @@ struct Sgp4State {
     double XMDOT = 0, OMGDOT = 0, XNODOT = 0, OMGCOF = 0, XMCOF = 0, XNODCF = 0;
     double T2COF = 0, T3COF = 0, T4COF = 0, T5COF = 0, XLCOF = 0, AYCOF = 0;
     double DELMO = 0, SINMO = 0;
-    // Outputs of the last propagation.
-    Vector3 satellitePositionKm, satelliteVelocityKms, observedPointKm;
 };
 
+// The SGP4 coefficients of one element set together with that set. Only
+// initialiseSgp4 (orbit/Sgp4.h) builds one, and nothing changes it after
+// that: a new element set gets a new state, so no set is ever propagated
+// with the coefficients of another. A default state belongs to no set;
+// propagating it fails as for a decayed orbit.
+class Sgp4State {
+public:
+    Sgp4State() = default;
+    const ElementSet& elements() const { return elements_; }
+    const Sgp4Coefficients& coefficients() const { return coefficients_; }
+
+private:
+    friend Sgp4State initialiseSgp4(const ElementSet& elements);
+    Sgp4State(const ElementSet& elements, const Sgp4Coefficients& coefficients)
+        : elements_(elements), coefficients_(coefficients) {}
+    ElementSet elements_;
+    Sgp4Coefficients coefficients_;
+};
+
+// The position of the satellite at one instant, as computePosition
+// (orbit/MissionOrbit.h) returns it; the tracking display keeps the one of
+// the time it shows in ProgramState::position.
 struct OrbitPosition {
     JulianDay currentJulianDay = 0;
     double currentHoursUt = 0;
     double siderealAngle = 0;
     double orbitRadiusKm = 0;
+    double altitudeNm = 0;
     double subLatitude = 0, subLongitude = 0;
-    // The propagation's own sub-satellite point (element sets).
-    double propagatedLatitude = 0, propagatedLongitude = 0;
     double orbitAngle = 0;
     double orbitNumber = 0;
     double elevationDeg = 0, azimuthDeg = 0, rangeKm = 0;
     Int16 positionColumn = 0, positionRow = 0;
+    // Element sets: the SGP4 position and velocity in the element set's
+    // equatorial frame; the simple model leaves the velocity 0. The
+    // observed point is what the look angles are computed for.
+    Vector3 satellitePositionKm, satelliteVelocityKms, observedPointKm;
 };
 
 struct OrbitTiming {
@@ -224,7 +248,6 @@ struct TrackState {
     bool panelFixedShown = false;
     std::string shownSimulationDate, shownLocalDate;
     // Relay coverage.
-    Int16 positionOnly = 0;
     std::string relayStatusText;
     // The footprint pixels that drawFootprint set (and only those), so that
     // eraseFootprint clears nothing else of the same colour.

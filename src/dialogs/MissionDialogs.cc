@@ -167,7 +167,7 @@ Next newOrbitPage(Context& ctx, bool& repeat) {
         if (!altitudeUsable(altitude)) altitude = DefaultAltitudeNm;
     }
     m.altitudeNm = altitude;
-    const double periodMinutes = periodFromAltitude(s);
+    const double periodMinutes = periodFromAltitude(m.altitudeNm);
     printAt(ctx, 12, e - 1, c.Yellow,
             formatPicture("#####.## nm", altitude) +
                 formatPicture("  (#####.## km)", altitude * simple::KmPerNauticalMile));
@@ -362,7 +362,7 @@ Next adjustSimpleMission(Context& ctx, bool& repeat) {
     // Altitude, through the period; an entry that gives no orbit keeps the
     // altitude there was.
     printAt(ctx, 17, 3, c.Cyan, "Add 'km' for altitude in kilometers.");
-    altitudeFromPeriod(s);
+    m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
     printAt(ctx, 16, 1, c.Green, "Enter ORBITAL ALTITUDE (nm)        " + formatPicture("[####.##]:  ", m.altitudeNm));
     e = screen.cursorColumn();
     entry = upperCase(plainLineEntry(ctx));
@@ -371,10 +371,10 @@ Next adjustSimpleMission(Context& ctx, bool& repeat) {
         if (entry.find('K') != std::string::npos) altitude *= simple::NauticalMilesPerKm;
         if (altitudeUsable(altitude)) {
             m.altitudeNm = altitude;
-            m.periodSeconds = periodFromAltitude(s) * 60.0;
+            m.periodSeconds = periodFromAltitude(m.altitudeNm) * 60.0;
         }
     }
-    altitudeFromPeriod(s);
+    m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
     printAt(ctx, 16, e, c.Yellow,
             formatPicture("####.## nm", m.altitudeNm) +
                 formatPicture("  (#####.## km)", m.altitudeNm / simple::NauticalMilesPerKm));

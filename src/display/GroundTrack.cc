@@ -6,6 +6,7 @@
 #include "display/RelayCoverage.h"
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -75,17 +76,17 @@ void removePoint(Context& ctx, int slot) {
 // Computes the position at time t and stores it as the point of `slot`,
 // drawn in `colour`. A time whose orbit cannot be computed leaves the slot
 // empty.
-void storePoint(Context& ctx, int slot, double t, int colour) {
-    ProgramState& s = ctx.state;
-    TrackPoint& point = s.track.trackRing[static_cast<std::size_t>(slot)];
+void storePoint(Context& ctx, const MissionOrbit& orbit, int slot, double t, int colour) {
+    TrackPoint& point = ctx.state.track.trackRing[static_cast<std::size_t>(slot)];
     point.column = -1;
+    OrbitPosition p;
     try {
-        computePosition(s, t);
+        p = computePosition(orbit, t);
     } catch (const OrbitDecayedError&) {
         return;
     }
-    const int x = s.position.positionColumn;
-    const int y = s.position.positionRow;
+    const int x = p.positionColumn;
+    const int y = p.positionRow;
     const int left = backgroundUnder(ctx, slot, x, y);
     const int right = backgroundUnder(ctx, slot, x + 1, y);
     point.row = static_cast<Int16>(y);
@@ -96,7 +97,7 @@ void storePoint(Context& ctx, int slot, double t, int colour) {
 
 // One track minute: the current point turns LightRed (kinds 2 and 3), the
 // point of 90 minutes ago goes, the point 270 minutes ahead comes.
-void advanceRing(Context& ctx) {
+void advanceRing(Context& ctx, const MissionOrbit& orbit) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
     const int m = ringSlot(track.minuteCounter);
@@ -105,7 +106,7 @@ void advanceRing(Context& ctx) {
         plotPoint(ctx, current, s.colours.LightRed);
     const int slot = ringSlot(m + FutureTrackMinutes);
     removePoint(ctx, slot);
-    storePoint(ctx, slot, track.trackTime + FutureTrackSeconds, s.colours.LightGreen);
+    storePoint(ctx, orbit, slot, track.trackTime + FutureTrackSeconds, s.colours.LightGreen);
     // Kept within the ring: a 16-bit count of minutes would overflow after
     // 22 days of track time (nine minutes at x60).
     track.minuteCounter = static_cast<Int16>(ringSlot(m + 1));
@@ -165,10 +166,17 @@ int symbolPixels(const ProgramState& s, SymbolPixel (&out)[101]) {
 
 // ---------------------------------------------------------------- public
 
+void keepShownPosition(ProgramState& state, const OrbitPosition& position) {
+    state.position = position;
+    // The altitude of an element set changes along the orbit.
+    if (state.mission.orbitSource > 0) state.mission.altitudeNm = position.altitudeNm;
+}
+
 void trackStep(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    computePosition(s, track.trackTime);
+    const MissionOrbit orbit = missionOrbit(s);
+    keepShownPosition(s, computePosition(orbit, track.trackTime));
     if (s.options.nodeData == 1) {
         // A jump (an entry, "R", stepping back, a speed change) only
         // remembers the new point.
@@ -180,10 +188,7 @@ void trackStep(Context& ctx) {
     if (std::fmod(whole, 10.0) == 0) {
         eraseSymbol(ctx);
         eraseFootprint(ctx);
-        if (std::fmod(whole, 60.0) == 0) {
-            advanceRing(ctx);
-            computePosition(s, track.trackTime);
-        }
+        if (std::fmod(whole, 60.0) == 0) advanceRing(ctx, orbit);
         track.symbolShown = 1;
         track.symbolColumn = s.position.positionColumn;
         track.symbolRow = s.position.positionRow;
@@ -197,9 +202,10 @@ void trackStep(Context& ctx) {
 bool drawPastTrack(Context& ctx, int n) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
+    const MissionOrbit orbit = missionOrbit(s);
     for (int k = 1; k <= n; ++k) {
         if (enterPressed(ctx)) return false;
-        storePoint(ctx, ringSlot(track.minuteCounter + k - n), track.trackTime + (k - n) * 60.0,
+        storePoint(ctx, orbit, ringSlot(track.minuteCounter + k - n), track.trackTime + (k - n) * 60.0,
                    s.colours.LightRed);
     }
     return true;
@@ -208,9 +214,10 @@ bool drawPastTrack(Context& ctx, int n) {
 bool drawFutureTrack(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
+    const MissionOrbit orbit = missionOrbit(s);
     for (int a = 1; a <= FutureTrackMinutes; ++a) {
         if (enterPressed(ctx)) return false;
-        storePoint(ctx, ringSlot(track.minuteCounter + a), track.trackTime + a * 60.0, s.colours.LightGreen);
+        storePoint(ctx, orbit, ringSlot(track.minuteCounter + a), track.trackTime + a * 60.0, s.colours.LightGreen);
     }
     return true;
 }

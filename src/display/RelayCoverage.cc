@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "display/MapData.h"
-#include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "timekeeping/EntryFields.h"
 
@@ -25,47 +25,30 @@ constexpr double DegreesToRadians = 0.017453292519943278;
 
 double bend(double latitudeDeg) { return LatitudeBend * std::fabs(std::sin(latitudeDeg * DegreesToRadians)); }
 
-// Keeps positionOnly set while trial positions are computed, also when a
-// computation throws.
-class PositionOnlyScope {
-public:
-    explicit PositionOnlyScope(Int16& flag) : flag_(flag) { flag_ = 1; }
-    ~PositionOnlyScope() { flag_ = 0; }
-    PositionOnlyScope(const PositionOnlyScope&) = delete;
-    PositionOnlyScope& operator=(const PositionOnlyScope&) = delete;
-private:
-    Int16& flag_;
-};
-
 // Seconds (whole, as "MM:SS") until the sub-satellite longitude reaches the
 // boundary base + sign x bend(latitude), found by halving the 900-second
 // window; "--:--" when the orbit does not reach it within the window.
-std::string countdown(ProgramState& state, const PositionFunction& positionAt, double base, double sign) {
-    const double now = state.track.trackTime;
+std::string countdown(double now, const PositionFunction& positionAt, double base, double sign) {
     double low = 0.0, high = SearchWindowSeconds, mid = 0.0;
     bool found = false;
-    {
-        PositionOnlyScope scope(state.track.positionOnly);
-        for (int i = 0; i < RelaySearchHalvings && !found; ++i) {
-            mid = (low + high) / 2.0;
-            try {
-                positionAt(state, now + mid);
-            } catch (const OrbitDecayedError&) {
-                low = mid;  // no position at this time: the boundary is not reached
-                continue;
-            }
-            const double boundary = base + sign * bend(state.position.subLatitude);
-            const double longitude = state.position.subLongitude;
-            if (longitude > boundary + SearchTolerance) {
-                high = mid;
-            } else if (longitude < boundary) {
-                low = mid;
-            } else {
-                found = true;
-            }
+    for (int i = 0; i < RelaySearchHalvings && !found; ++i) {
+        mid = (low + high) / 2.0;
+        SubSatellitePoint trial;
+        try {
+            trial = positionAt(now + mid);
+        } catch (const OrbitDecayedError&) {
+            low = mid;  // no position at this time: the boundary is not reached
+            continue;
         }
-        // The current latitude and longitude again, for the panel.
-        positionAt(state, now);
+        const double boundary = base + sign * bend(trial.latitudeDeg);
+        const double longitude = trial.longitudeDeg;
+        if (longitude > boundary + SearchTolerance) {
+            high = mid;
+        } else if (longitude < boundary) {
+            low = mid;
+        } else {
+            found = true;
+        }
     }
     if (!found) return "--:--";
     const std::string text = formatTime(std::floor(mid + 0.5), 0, 1, ' ');
@@ -87,8 +70,11 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
     // No position is shown during set-up and the countdown: the place
     // stays blank.
     if (s.track.noPosition == 1) return;
-    const PositionFunction compute =
-        positionAt ? positionAt : PositionFunction([](ProgramState& st, double t) { computePosition(st, t); });
+    auto search = [&](double base, double sign) {
+        if (positionAt) return countdown(s.track.trackTime, positionAt, base, sign);
+        const MissionOrbit orbit = missionOrbit(s);
+        return countdown(s.track.trackTime, [&orbit](double t) { return subSatellitePointAt(orbit, t); }, base, sign);
+    };
 
     const ColourTable& c = s.colours;
     const double longitude = s.position.subLongitude;
@@ -104,10 +90,10 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
         text = "TDRS-East";
     } else if (EastEndOfPlainRegion < longitude && longitude <= losLimit) {
         colour = c.Yellow;
-        text = slow ? "TDRS-East" : "LOS " + countdown(s, compute, LosBase, 1.0);
+        text = slow ? "TDRS-East" : "LOS " + search(LosBase, 1.0);
     } else if (losLimit < longitude && longitude <= aosLimit) {
         colour = c.LightRed;
-        text = slow ? "TDRS LOS " : "AOS " + countdown(s, compute, AosBase, -1.0);
+        text = slow ? "TDRS LOS " : "AOS " + search(AosBase, -1.0);
     } else if ((aosLimit <= longitude && longitude <= 180.0) || (-180.0 <= longitude && longitude <= westLimit)) {
         text = "TDRS-West";
     } else {

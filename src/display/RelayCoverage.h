@@ -7,15 +7,16 @@
 #include <string>
 
 #include "core/Context.h"
+#include "orbit/Geometry.h"
 
 namespace zentrack {
 
 // True when the title's first three letters, in capitals, are "STS".
 bool isShuttleTitle(const std::string& title);
 
-// Computes state.position for an elapsed time (seconds since the orbit's
+// The sub-satellite point at an elapsed time (seconds since the orbit's
 // reference instant). The relay search calls it for its trial times.
-using PositionFunction = std::function<void(ProgramState&, double)>;
+using PositionFunction = std::function<SubSatellitePoint(double)>;
 
 // The LOS and AOS countdown searches give up after this many halvings of
 // their 900-second window and then show "--:--".
@@ -24,9 +25,10 @@ inline constexpr int RelaySearchHalvings = 20;
 // Writes the relay status at panel row +0, column 71, when its text
 // changed: "TDRS-East", "LOS MM:SS", "AOS MM:SS", "TDRS-West" (or the slow
 // computer's "TDRS-East" and "TDRS LOS " without searching). Only for
-// shuttle titles at speed 1 and while a position is shown. positionAt
-// defaults to computePosition; a trial time whose orbit cannot be computed
-// counts as "boundary not reached".
+// shuttle titles at speed 1 and while a position is shown, from the
+// position kept in ProgramState. positionAt defaults to the current
+// mission's orbit; a trial time whose orbit cannot be computed counts as
+// "boundary not reached".
 void updateRelayStatus(Context& ctx, const PositionFunction& positionAt = {});
 
 // The four Red coverage boundaries: arcs of radius 1200 pixels on the

@@ -18,6 +18,7 @@
 #include "display/RelayCoverage.h"
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
 #include "report/NodeReport.h"
@@ -103,6 +104,9 @@ double clockSeconds(const ProgramState& s) { return s.clock.localDateJd * 86400.
 void advanceSpeed(TrackState& track) {
     track.speedFactor = track.speedFactor == 1 ? 10 : track.speedFactor == 10 ? 60 : 1;
 }
+
+// Seconds from an element set's epoch to the present.
+double elementSetStartTime(const ProgramState& s) { return (s.clock.utcJd - s.elements.epochJulianDay) * 86400.0; }
 
 // Leaving the display: the demonstration gives back the user's choice of
 // MET or epoch times.
@@ -256,7 +260,7 @@ Next realTimeEntry(Context& ctx) {
     // the next second.
     s.lastSecondShown = s.clock.second;
     setTrackInstant(s);
-    computePosition(s, track.trackTime);
+    keepShownPosition(s, computePosition(missionOrbit(s), track.trackTime));
     track.shownSimulationDate.clear();
     drawPanelLabels(ctx);
     track.panelTime = track.trackTime + s.launch.metAtEpochSeconds;
@@ -346,8 +350,7 @@ Next resumeFromPresent(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
     const Mission& m = s.mission;
-    const double exact = m.orbitSource == 0 ? elapsedSinceLaunch(s)
-                                            : (s.clock.utcJd - s.elements.epochJulianDay) * 86400.0;
+    const double exact = m.orbitSource == 0 ? elapsedSinceLaunch(s) : elementSetStartTime(s);
     const double minuteStart = std::floor(exact / 60.0) * 60.0;
     track.trackTime = minuteStart + 1.0;
     int n = 0;
@@ -389,7 +392,6 @@ Next runTracking(Context& ctx) {
 
     const bool shuttle = isShuttleTitle(m.title);
     track.shuttleShape = shuttle ? 1 : s.options.shuttleSymbolForced;
-    track.positionOnly = 0;
     track.relayStatusText.clear();
     track.shownSimulationDate.clear();
     track.shownLocalDate.clear();
@@ -404,9 +406,7 @@ Next runTracking(Context& ctx) {
     s.simpleOrbit.launchSiteLatitude = LaunchSiteLatitude;
     updateLaunchTexts(s);
 
-    if (m.orbitSource == 0) setUpSimpleOrbit(s);
-    computeVisibilityRadius(s);
-    if (m.orbitSource == 0) findStartArgument(ctx);
+    setUpTrackedOrbit(ctx);
     if (s.display.kind > LowRes640x200 && shuttle) drawRelayBoundaries(ctx);
     drawMapFrame(ctx);
     drawMapOutline(ctx);
@@ -424,6 +424,41 @@ Next runTracking(Context& ctx) {
 }
 
 }  // namespace
+
+// The simple model's set-up and the visibility footprint. The footprint
+// rests on the orbit radius: the simple model's constant one, or an element
+// set's at the present. When the present cannot be computed, the first
+// tracking step says so; until then the radius last shown serves.
+void setUpTrackedOrbit(Context& ctx) {
+    ProgramState& s = ctx.state;
+    if (s.mission.orbitSource != 0) {
+        double radius = s.position.orbitRadiusKm;
+        try {
+            radius = computePosition(missionOrbit(s), elementSetStartTime(s)).orbitRadiusKm;
+        } catch (const OrbitDecayedError&) {
+        }
+        s.visibility = computeVisibilityRadius(s.site, radius, s.display);
+        return;
+    }
+    const SimpleOrbitSetUp setUp = setUpSimpleOrbit(s.mission);
+    s.mission.altitudeNm = setUp.altitudeNm;
+    s.timing.nodalRate = setUp.nodalRate;
+    s.simpleOrbit.nodalDriftDegPerSec = setUp.nodalDriftDegPerSec;
+    s.position.orbitRadiusKm = setUp.orbitRadiusKm;
+    s.visibility = computeVisibilityRadius(s.site, setUp.orbitRadiusKm, s.display);
+    const MissionOrbit orbit = missionOrbit(s);
+    const bool searched = startArgumentSearched(orbit);
+    Screen& screen = ctx.platform.screen;
+    if (searched) {
+        screen.clearScreen();
+        setColour(ctx, s.colours.LightGreen);
+        centreText(ctx, "Calculating Initial Launch Trajectory", 5, 1, 80);
+        setColour(ctx, s.colours.LightRed);
+        centreText(ctx, "Please wait ...", 8, 1, 80);
+    }
+    s.simpleOrbit.startArgument = findStartArgument(orbit, s.display.kind);
+    if (searched) screen.clearScreen();
+}
 
 double elapsedSinceLaunch(const ProgramState& state) {
     const Mission& m = state.mission;

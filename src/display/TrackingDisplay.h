@@ -35,6 +35,12 @@ void showSpeedMarker(Context& ctx);
 // displayed instant; waits for a key.
 void showOrbitNotComputable(Context& ctx);
 
+// The orbit set-up of every start of the display: for the simple model its
+// altitude, rate, radius, nodal drift and start argument (with a message on
+// the screen while the start is searched for), and for both orbit sources
+// the visibility radius and footprint.
+void setUpTrackedOrbit(Context& ctx);
+
 // Seconds from the launch (or element epoch) instant, held in the
 // mission's local launch fields, to the program clock as last read.
 double elapsedSinceLaunch(const ProgramState& state);

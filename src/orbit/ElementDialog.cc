@@ -170,7 +170,7 @@ void takeElementSetAsMission(ProgramState& state) {
     if (upper(m.satelliteName.substr(0, 3)) != "STS") state.options.showMetTimes = 0;
     m.orbitSource = 1;
     m.elementsReadThisRun = 1;
-    requestSgp4Initialisation(state.sgp4);
+    state.sgp4 = initialiseSgp4(e);
     m.inclinationDeg = e.inclinationDeg;
     m.title = elementMissionTitle(m.satelliteName, m.elementFileName);
     m.launchTimeUtc = (e.epochDay - std::floor(e.epochDay)) * 86400.0;
@@ -273,7 +273,9 @@ ElementReadResult readElementSet(Context& ctx) {
     takeElementSetAsMission(state);
     ctx.platform.screen.print(" Calculating Orbital Data ...");
     try {
-        setUpOrbitTiming(state);
+        const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
+        state.timing = timing.timing;
+        state.mission.periodSeconds = timing.periodSeconds;
     } catch (const OrbitDecayedError&) {
         // An element set that cannot be propagated over its first
         // revolution is unusable: the read is cancelled like one of a

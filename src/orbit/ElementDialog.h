@@ -23,7 +23,7 @@ ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColo
 
 // The Mission of an accepted element set, without the orbit timing:
 // source, title, inclination, the epoch as launch instant, no corrections,
-// and the propagator asked to initialise.
+// and the SGP4 coefficients of the set.
 void takeElementSetAsMission(ProgramState& state);
 
 // The title of an element-set mission: the satellite name, blanks, and the

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "orbit/SimpleOrbit.h"
 #include "orbit/Sgp4.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
@@ -18,23 +17,6 @@ namespace {
 constexpr double FineSearchLatitude = 0.30000001192092896;
 // The Vga640x480 footprint scale (single-precision 1.4).
 constexpr double VgaFootprintScale = 1.399999976158142;
-
-void mapPosition(ProgramState& state) {
-    OrbitPosition& p = state.position;
-    const DisplayConfig& d = state.display;
-    double v = p.subLongitude + d.mapLongitudeOffset;
-    v -= std::floor(v / 360.0) * 360.0;
-    if (v >= 360.0) v -= 360.0;
-    p.positionColumn = roundToInt16(v * 640.0 / 360.0);
-    p.positionRow = roundToInt16(d.mapBaseY - d.mapScale * p.subLatitude / 2.0);
-}
-
-// The instant of an elapsed time and its sidereal angle.
-void setInstant(OrbitPosition& p, JulianDay instant) {
-    p.currentJulianDay = instant;
-    p.currentHoursUt = hoursOfDayUt(instant);
-    p.siderealAngle = greenwichSiderealAngle(instant, p.currentHoursUt);
-}
 
 }  // namespace
 
@@ -87,57 +69,35 @@ LookAngles lookAngles(double rightAscensionHours, double declinationDeg, double 
     return a;
 }
 
-void observerGeometry(ProgramState& state) {
-    const Site& site = state.site;
-    OrbitPosition& p = state.position;
-    const double hours = siteSiderealHours(site.siteLongitudeDeg, p.siderealAngle);
+void setInstant(OrbitPosition& p, JulianDay instant) {
+    p.currentJulianDay = instant;
+    p.currentHoursUt = hoursOfDayUt(instant);
+    p.siderealAngle = greenwichSiderealAngle(instant, p.currentHoursUt);
+}
+
+ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double siderealAngle) {
+    const double hours = siteSiderealHours(site.siteLongitudeDeg, siderealAngle);
     const Vector3 sitePosition = pointOnSphere(hours, site.siteLatitudeDeg, site.siteRadiusKm);
-    const TopocentricDirection d = topocentricDirection(state.sgp4.observedPointKm, sitePosition);
+    const TopocentricDirection d = topocentricDirection(pointKm, sitePosition);
     const LookAngles a =
-        lookAngles(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, site.siteLatitudeDeg, p.siderealAngle);
-    p.rangeKm = d.rangeKm;
-    p.elevationDeg = a.elevationDeg;
-    p.azimuthDeg = a.azimuthDeg;
+        lookAngles(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, site.siteLatitudeDeg, siderealAngle);
+    return ObserverView{d.rangeKm, a.elevationDeg, a.azimuthDeg};
 }
 
-void locateElementSatellite(ProgramState& state, double e) {
-    propagateSgp4(state.elements, state.sgp4, e / 60.0);
-    OrbitPosition& p = state.position;
-    setInstant(p, state.elements.epochJulianDay + e / 86400.0);
-    const SubSatellitePoint s = subSatellitePoint(state.sgp4.satellitePositionKm, p.siderealAngle);
-    p.orbitRadiusKm = s.radiusKm;
-    p.propagatedLatitude = s.latitudeDeg;
-    p.propagatedLongitude = s.longitudeDeg;
+LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
+    LocatedSatellite located;
+    located.propagated = propagateSgp4(sgp4, e / 60.0);
+    setInstant(located.instant, sgp4.elements().epochJulianDay + e / 86400.0);
+    located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.instant.siderealAngle);
+    return located;
 }
 
-void computePosition(ProgramState& state, double t) {
-    OrbitPosition& p = state.position;
-    if (state.mission.orbitSource > 0) {
-        locateElementSatellite(state, t);
-        p.orbitAngle = state.elements.revolutionNumber * TwoPi + (t - state.timing.referenceNodeSeconds) * state.timing.nodalRate;
-        p.orbitNumber = p.orbitAngle / TwoPi;
-        state.mission.altitudeNm = (p.orbitRadiusKm - geometry::EarthRadiusKm) * geometry::NauticalMilesPerKm;
-        p.subLatitude = p.propagatedLatitude;
-        p.subLongitude = p.propagatedLongitude;
-    } else {
-        const JulianDay instant = simplePosition(state, t);
-        if (state.track.positionOnly != 0) return;
-        if (state.track.noPosition == 0) {
-            setInstant(p, instant);
-            state.sgp4.observedPointKm = pointOnSphere(siteSiderealHours(p.subLongitude, p.siderealAngle), p.subLatitude,
-                                                       p.orbitRadiusKm);
-        }
-    }
-    if (state.track.noPosition == 0) observerGeometry(state);
-    mapPosition(state);
-}
-
-std::optional<double> findAscendingNode(ProgramState& state, double t) {
+std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
     // A crossing lies within one revolution; a search that runs much
     // longer has met an orbit that stays in the equator plane.
-    const double limit = 1.5 * 86400.0 / state.elements.meanMotionRevDay;
+    const double limit = 1.5 * 86400.0 / sgp4.elements().meanMotionRevDay;
     const double start = t;
-    double lat = state.position.propagatedLatitude;
+    double lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
     const bool backward = lat >= 0;
     double p = lat, previousT = t;
     while (backward ? lat >= 0 : lat <= 0) {
@@ -146,39 +106,33 @@ std::optional<double> findAscendingNode(ProgramState& state, double t) {
         const double step = std::fabs(p) > FineSearchLatitude ? 5.0 * std::fabs(p) : 1.0;
         previousT = t;
         t = backward ? t - step : t + step;
-        locateElementSatellite(state, t);
-        lat = state.position.propagatedLatitude;
+        lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
     }
     // The latitude goes through 0 between the last two trial times.
     const double q = lat;
     return t - q * (t - previousT) / (q - p);
 }
 
-void setUpOrbitTiming(ProgramState& state) {
-    const double n = state.elements.meanMotionRevDay;
-    OrbitTiming& timing = state.timing;
+ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
+    const double n = sgp4.elements().meanMotionRevDay;
+    ElementSetTiming result;
     auto withoutSearch = [&] {
-        state.mission.periodSeconds = 86400.0 / n;
-        timing.nodalRate = n * TwoPi / 86400.0;
-        timing.referenceNodeSeconds = 0;
-        locateElementSatellite(state, 0);
+        result.periodSeconds = 86400.0 / n;
+        result.timing.nodalRate = n * TwoPi / 86400.0;
+        result.timing.referenceNodeSeconds = 0;
+        // The epoch must be computable, as the search would have found.
+        locateElementSatellite(sgp4, 0);
+        return result;
     };
-    if (n < 2.0) {
-        withoutSearch();
-        return;
-    }
-    locateElementSatellite(state, 0);
-    const std::optional<double> t1 = findAscendingNode(state, 0);
+    if (n < 2.0) return withoutSearch();
+    const std::optional<double> t1 = findAscendingNode(sgp4, 0);
     const double t = std::floor(86400.0 / n + 0.5);
-    locateElementSatellite(state, t);
-    const std::optional<double> t2 = t1 ? findAscendingNode(state, t) : std::nullopt;
-    if (!t1 || !t2 || !(*t2 > *t1)) {
-        withoutSearch();
-        return;
-    }
-    timing.referenceNodeSeconds = *t1;
-    state.mission.periodSeconds = *t2 - *t1;
-    timing.nodalRate = TwoPi / state.mission.periodSeconds;
+    const std::optional<double> t2 = t1 ? findAscendingNode(sgp4, t) : std::nullopt;
+    if (!t1 || !t2 || !(*t2 > *t1)) return withoutSearch();
+    result.timing.referenceNodeSeconds = *t1;
+    result.periodSeconds = *t2 - *t1;
+    result.timing.nodalRate = TwoPi / result.periodSeconds;
+    return result;
 }
 
 void detectNodeCrossing(ProgramState& state, double e) {
@@ -212,31 +166,29 @@ void detectNodeCrossing(ProgramState& state, double e) {
     nd.havePrevious = true;
 }
 
-void computeVisibilityRadius(ProgramState& state) {
-    OrbitPosition& p = state.position;
-    const Site& site = state.site;
-    p.siderealAngle = 0;
+Visibility computeVisibilityRadius(const Site& site, double orbitRadiusKm, const DisplayConfig& display) {
     // Trial points lie on the site's great circle through the poles, at the
     // angular distance d from the site towards the equator, at the orbit's
     // radius; their elevation falls from 90 degrees overhead (d = 0) to -90
     // on the far side (d = 180). Halving the interval finds the distance
-    // where it passes 0, from whichever side the trials come.
+    // where it passes 0, from whichever side the trials come. The result
+    // does not depend on the sidereal angle; 0 is taken.
     const double s = site.siteLatitudeDeg >= 0 ? 1.0 : -1.0;
     const double hours = siteSiderealHours(site.siteLongitudeDeg, 0.0);
     double low = 0.0, high = 180.0, d = 0.0;
     for (int trial = 0; trial < 60; ++trial) {
         d = (low + high) / 2.0;
-        state.sgp4.observedPointKm = pointOnSphere(hours, site.siteLatitudeDeg - s * d, p.orbitRadiusKm);
-        observerGeometry(state);
-        if (std::fabs(p.elevationDeg) <= 0.05) break;
-        if (p.elevationDeg > 0) low = d;
+        const Vector3 point = pointOnSphere(hours, site.siteLatitudeDeg - s * d, orbitRadiusKm);
+        const double elevation = observerGeometry(site, point, 0.0).elevationDeg;
+        if (std::fabs(elevation) <= 0.05) break;
+        if (elevation > 0) low = d;
         else high = d;
     }
-    Visibility& v = state.visibility;
+    Visibility v;
     v.visibilityRadiusDeg = std::floor(d + 1.5);
-    if (state.display.kind == Vga640x480) v.visibilityRadiusDeg *= VgaFootprintScale;
+    if (display.kind == Vga640x480) v.visibilityRadiusDeg *= VgaFootprintScale;
     const double ry = v.visibilityRadiusDeg * 640.0 / 360.0;
-    const double rx = v.visibilityRadiusDeg / (state.display.circleAspect * VgaFootprintScale * 360.0) * 640.0;
+    const double rx = v.visibilityRadiusDeg / (display.circleAspect * VgaFootprintScale * 360.0) * 640.0;
     for (int k = 0; k < 360; ++k) {
         const double a = k * RadiansPerDegree;
         Int16 x = roundToInt16(std::cos(a) * rx);
@@ -245,6 +197,7 @@ void computeVisibilityRadius(ProgramState& state) {
         v.footprintOffsetX[k] = x;
         v.footprintOffsetY[k] = roundToInt16(std::sin(a) * ry);
     }
+    return v;
 }
 
 }  // namespace zentrack

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/ProgramState.h"
+#include "orbit/Sgp4.h"
 
 namespace zentrack {
 
@@ -50,36 +51,53 @@ TopocentricDirection topocentricDirection(const Vector3& point, const Vector3& s
 LookAngles lookAngles(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
                       double siteLatitudeDeg, double siderealAngle);
 
-// Range, elevation and azimuth of observedPointKm from the state's site at
-// the state's sidereal angle.
-void observerGeometry(ProgramState& state);
+// Range, elevation and azimuth of a point seen from the site at a
+// sidereal angle.
+struct ObserverView {
+    double rangeKm = 0;
+    double elevationDeg = 0;
+    double azimuthDeg = 0;
+};
+ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double siderealAngle);
 
-// Propagates the element set to e seconds since its epoch and sets the
-// instant, the sidereal angle, the orbit radius and the propagated
-// sub-satellite point. Throws OrbitDecayedError.
-void locateElementSatellite(ProgramState& state, double secondsSinceEpoch);
+// The instant of an elapsed time and its Greenwich sidereal angle, in the
+// fields currentJulianDay, currentHoursUt and siderealAngle.
+void setInstant(OrbitPosition& position, JulianDay instant);
 
-// Fills OrbitPosition for t elapsed seconds (from the epoch for element
-// sets, from launch for the simple orbit model). Throws OrbitDecayedError.
-void computePosition(ProgramState& state, double t);
+// The element set's satellite at e seconds since the epoch: the instant,
+// its sidereal angle, the propagation and the sub-satellite point. Throws
+// OrbitDecayedError.
+struct LocatedSatellite {
+    OrbitPosition instant;  // currentJulianDay, currentHoursUt, siderealAngle
+    Sgp4Result propagated;
+    SubSatellitePoint point;
+};
+LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double secondsSinceEpoch);
 
-// Period, nodal rate and reference ascending node of the element set just
-// read. Throws OrbitDecayedError when the orbit cannot be propagated over
-// the searches.
-void setUpOrbitTiming(ProgramState& state);
+// Period and timing of an element set: the nodal period and, in the
+// OrbitTiming, the nodal rate and the reference ascending node.
+struct ElementSetTiming {
+    double periodSeconds = 0;
+    OrbitTiming timing;
+};
 
-// From t, with the satellite located at t: the time of the nearest
-// ascending node, back from a northern latitude, forward from a southern
-// one. Nothing when no crossing lies within one and a half revolutions
-// (an orbit in the equator plane never crosses it).
-std::optional<double> findAscendingNode(ProgramState& state, double t);
+// The timing of an element set (Sgp4State carries its set). Throws
+// OrbitDecayedError when the orbit cannot be propagated over the searches.
+ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4);
+
+// From t: the time of the nearest ascending node, back from a northern
+// latitude, forward from a southern one. Nothing when no crossing lies
+// within one and a half revolutions (an orbit in the equator plane never
+// crosses it).
+std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t);
 
 // Equator crossings between the previous tracking step and this one
-// (elapsed time e, the current sub-satellite point).
+// (elapsed time e, the sub-satellite point of state.position).
 void detectNodeCrossing(ProgramState& state, double elapsed);
 
-// The angular radius of the visibility footprint of a satellite at the
-// current orbitRadiusKm, and the footprint's pixel offsets.
-void computeVisibilityRadius(ProgramState& state);
+// The angular radius of the visibility footprint around the site of a
+// satellite at orbitRadiusKm from the Earth's centre, and the footprint's
+// pixel offsets for the display.
+Visibility computeVisibilityRadius(const Site& site, double orbitRadiusKm, const DisplayConfig& display);
 
 }  // namespace zentrack

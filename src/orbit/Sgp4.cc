@@ -43,9 +43,8 @@ inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& 
 
 }  // namespace
 
-void requestSgp4Initialisation(Sgp4State& state) { state.needsInitialisation = 1; }
-
-void initialiseSgp4(const ElementSet& el, Sgp4State& s) {
+Sgp4State initialiseSgp4(const ElementSet& el) {
+    Sgp4Coefficients s;
     const double XNO = el.meanMotion;
     const double EO = el.eccentricity;
     const double XINCL = el.inclination;
@@ -142,11 +141,12 @@ void initialiseSgp4(const ElementSet& el, Sgp4State& s) {
         s.T5COF = 0.2 * (3.0 * s.D4 + 12.0 * s.C1 * s.D3 + 6.0 * s.D2 * s.D2 + 15.0 * C1SQ * (2.0 * s.D2 + C1SQ));
     }
 
-    s.needsInitialisation = 0;
+    return Sgp4State(el, s);
 }
 
-void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
-    if (s.needsInitialisation == 1) initialiseSgp4(el, s);
+Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
+    const ElementSet& el = state.elements();
+    const Sgp4Coefficients& s = state.coefficients();
 
     const double XMO = el.meanAnomaly;
     const double XNODEO = el.raan;
@@ -306,9 +306,7 @@ void propagateSgp4(const ElementSet& el, Sgp4State& s, double t) {
                         std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
     if (!finite) decayed(t, E, A, radiusKm, "no finite position");
     if (!(RK >= 1.0)) decayed(t, E, A, radiusKm, "radius below the Earth's equatorial radius");
-    s.satellitePositionKm = position;
-    s.satelliteVelocityKms = velocity;
-    s.observedPointKm = position;
+    return Sgp4Result{position, velocity, position};
 }
 
 }  // namespace zentrack

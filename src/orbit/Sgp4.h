@@ -30,19 +30,22 @@ constexpr int KEPLER_PASSES = 10;
 constexpr double VELOCITY_SCALE = 106.30225;
 }  // namespace sgp4
 
-// Marks the state so that the next propagation initialises it from the
-// element set (after every accepted element-file read).
-void requestSgp4Initialisation(Sgp4State& state);
+// What one propagation gives: position and velocity in the equatorial
+// frame of the element set, and the point the look angles are computed
+// for (the satellite's position).
+struct Sgp4Result {
+    Vector3 satellitePositionKm, satelliteVelocityKms, observedPointKm;
+};
 
-// Computes the per-element-set quantities and clears needsInitialisation.
-void initialiseSgp4(const ElementSet& elements, Sgp4State& state);
+// The coefficients of an element set (converted to the propagator's
+// units), built once per set.
+Sgp4State initialiseSgp4(const ElementSet& elements);
 
-// Propagates to t minutes since the epoch, initialising first when asked
-// to, and writes satellitePositionKm, satelliteVelocityKms and
-// observedPointKm. Throws OrbitDecayedError when the orbit cannot be
-// propagated to t: E below -0.001 or 1 and more, A zero or below, the
-// radius below the Earth's equatorial radius, or a result that is not a
-// finite number. The outputs are then unchanged.
-void propagateSgp4(const ElementSet& elements, Sgp4State& state, double t);
+// Propagates the state's element set to t minutes since its epoch. Changes
+// nothing, so any number of threads may propagate one state at once.
+// Throws OrbitDecayedError when the orbit cannot be propagated to t: E
+// below -0.001 or 1 and more, A zero or below, the radius below the
+// Earth's equatorial radius, or a result that is not a finite number.
+Sgp4Result propagateSgp4(const Sgp4State& state, double t);
 
 }  // namespace zentrack

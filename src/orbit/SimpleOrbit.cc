@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 
 namespace zentrack {
@@ -16,68 +15,55 @@ constexpr double DegreesPerRadian = 57.29577951308238;
 constexpr double RadiansPerDegree = 0.017453292519943278;
 }  // namespace
 
-double periodFromAltitude(ProgramState& state) {
-    const double r = state.mission.altitudeNm * MetresPerNauticalMile + EarthRadiusM;
-    state.position.orbitRadiusKm = r / 1000.0;
+double periodFromAltitude(double altitudeNm) {
+    const double r = altitudeNm * MetresPerNauticalMile + EarthRadiusM;
     const double seconds = std::pow(r, 1.5) / std::sqrt(GravityM) * TwoPi;
     return seconds / 60.0;
 }
 
-void altitudeFromPeriod(ProgramState& state) {
-    const double r = std::pow(state.mission.periodSeconds * std::sqrt(GravityM) / TwoPi, TwoThirdsSingle);
-    state.position.orbitRadiusKm = r / 1000.0;
-    state.mission.altitudeNm = (r - EarthRadiusM) * NauticalMilesPerKm / 1000.0;
+double altitudeFromPeriod(double periodSeconds) {
+    const double r = std::pow(periodSeconds * std::sqrt(GravityM) / TwoPi, TwoThirdsSingle);
+    return (r - EarthRadiusM) * NauticalMilesPerKm / 1000.0;
 }
 
-void setUpSimpleOrbit(ProgramState& state) {
-    // The altitude follows from the period first; the radius and the drift
-    // then rest on it rather than on whatever altitude the state held.
-    altitudeFromPeriod(state);
-    state.timing.nodalRate = TwoPi / state.mission.periodSeconds;
-    const double radius = state.mission.altitudeNm * KmPerNauticalMile + EarthRadiusKm;
-    state.position.orbitRadiusKm = radius;
-    const double k = std::pow(radius, -3.5) * std::sqrt(GravityKm) * EarthRadiusSquaredKm;
-    state.simpleOrbit.nodalDriftDegPerSec = std::cos(state.mission.inclinationDeg * RadiansPerDegree) * k * DriftFactor;
+SimpleOrbitSetUp setUpSimpleOrbit(const Mission& mission) {
+    SimpleOrbitSetUp setUp;
+    setUp.altitudeNm = altitudeFromPeriod(mission.periodSeconds);
+    setUp.nodalRate = TwoPi / mission.periodSeconds;
+    setUp.orbitRadiusKm = setUp.altitudeNm * KmPerNauticalMile + EarthRadiusKm;
+    const double k = std::pow(setUp.orbitRadiusKm, -3.5) * std::sqrt(GravityKm) * EarthRadiusSquaredKm;
+    setUp.nodalDriftDegPerSec = std::cos(mission.inclinationDeg * RadiansPerDegree) * k * DriftFactor;
+    return setUp;
 }
 
-void findStartArgument(Context& ctx) {
-    ProgramState& state = ctx.state;
-    SimpleOrbit& orbit = state.simpleOrbit;
-    if (!(state.mission.inclinationDeg > orbit.launchSiteLatitude)) {
-        orbit.startArgument = HalfPi;
-        return;
-    }
-    Screen& screen = ctx.platform.screen;
-    screen.clearScreen();
-    setColour(ctx, state.colours.LightGreen);
-    centreText(ctx, "Calculating Initial Launch Trajectory", 5, 1, 80);
-    setColour(ctx, state.colours.LightRed);
-    centreText(ctx, "Please wait ...", 8, 1, 80);
-    const Int16 kind = state.display.kind;
-    const double step = (kind == Ega640x350 || kind == Vga640x480) ? SearchStepFine : SearchStepCoarse;
+bool startArgumentSearched(const MissionOrbit& orbit) {
+    return orbit.inclinationDeg > orbit.simpleOrbit.launchSiteLatitude;
+}
+
+double findStartArgument(const MissionOrbit& orbit, Int16 displayKind) {
+    if (!startArgumentSearched(orbit)) return HalfPi;
+    const double step = (displayKind == Ega640x350 || displayKind == Vga640x480) ? SearchStepFine : SearchStepCoarse;
+    const double siteLatitude = orbit.simpleOrbit.launchSiteLatitude;
+    MissionOrbit trial = orbit;
+    double& startArgument = trial.simpleOrbit.startArgument;
     double latitude = 0;
-    orbit.startArgument = TwoPi;
+    startArgument = TwoPi;
     // From 2 pi downwards the argument passes the southern half of the
     // orbit and rises to the launch site's latitude between pi and pi / 2;
     // the loop ends one step past it. An inclination just above the site's
     // latitude may pass the top of the orbit between two steps without
     // reaching it; the start is then the top, the nearest point.
-    while (latitude < orbit.launchSiteLatitude) {
-        simplePosition(state, 0.0);
-        latitude = state.position.subLatitude;
-        if (latitude < orbit.launchSiteLatitude && orbit.startArgument <= HalfPi) {
-            orbit.startArgument = HalfPi;
-            break;
-        }
-        orbit.startArgument -= step;
+    while (latitude < siteLatitude) {
+        latitude = simplePosition(trial, 0.0).latitudeDeg;
+        if (latitude < siteLatitude && startArgument <= HalfPi) return HalfPi;
+        startArgument -= step;
     }
-    screen.clearScreen();
+    return startArgument;
 }
 
-double simplePosition(ProgramState& state, double t) {
-    const Mission& m = state.mission;
-    const SimpleOrbit& orbit = state.simpleOrbit;
-    OrbitPosition& p = state.position;
+SimplePoint simplePosition(const MissionOrbit& m, double t) {
+    const SimpleOrbit& orbit = m.simpleOrbit;
+    SimplePoint p;
     const double i = m.inclinationDeg;
 
     // 1. The time correction: none before 480 s, growing in linearly up to
@@ -102,7 +88,7 @@ double simplePosition(ProgramState& state, double t) {
 
     // 3-4. Longitude from the orbit's motion, the Earth's rotation, the
     // user's correction and the nodal drift.
-    const double a = -t * state.timing.nodalRate;
+    const double a = -t * m.timing.nodalRate;
     double longitude = baseLongitude - a * DegreesPerRadian - (t - m.timeAdjustSeconds) * 15.0 / 3600.0 +
                        m.longitudeAdjustDeg + orbit.nodalDriftDegPerSec * t;
     longitude = wrapDegrees(longitude);
@@ -117,9 +103,10 @@ double simplePosition(ProgramState& state, double t) {
         const float f = static_cast<float>(t / 1800.0);
         latitude = latitude + (1.0f - f) * (orbit.launchSiteLatitude - i);
     }
-    p.subLatitude = latitude;
-    p.subLongitude = longitude;
-    return m.launchDateLocal + t / 86400.0;
+    p.latitudeDeg = latitude;
+    p.longitudeDeg = longitude;
+    p.instant = m.launchDateLocal + t / 86400.0;
+    return p;
 }
 
 }  // namespace zentrack

@@ -3,8 +3,8 @@
 // user's longitude and time corrections.
 #pragma once
 
-#include "core/Context.h"
 #include "core/ProgramState.h"
+#include "orbit/MissionOrbit.h"
 
 namespace zentrack {
 
@@ -23,25 +23,43 @@ constexpr double SearchStepFine = 0.004999999888241291;   // display kinds 2 and
 constexpr double SearchStepCoarse = 0.009999999776482582;  // the others
 }  // namespace simple
 
-// From the mission's altitudeNm: orbitRadiusKm, and the period in minutes.
-double periodFromAltitude(ProgramState& state);
+// The period in minutes of a circular orbit at an altitude in nautical
+// miles.
+double periodFromAltitude(double altitudeNm);
 
-// From the mission's periodSeconds: altitudeNm and orbitRadiusKm.
-void altitudeFromPeriod(ProgramState& state);
+// The altitude in nautical miles of a circular orbit of a period.
+double altitudeFromPeriod(double periodSeconds);
 
-// Nodal rate, orbit radius and nodal drift when tracking starts. The
-// altitude is taken from the period first, so that the set-up depends on
-// the period and the inclination alone.
-void setUpSimpleOrbit(ProgramState& state);
+// What the tracking display sets up for the simple model when it starts.
+// The altitude is taken from the period first, so that the set-up depends
+// on the period and the inclination alone.
+struct SimpleOrbitSetUp {
+    double altitudeNm = 0;
+    double orbitRadiusKm = 0;
+    double nodalRate = 0;  // the orbit's angular rate, radians per second
+    double nodalDriftDegPerSec = 0;
+};
+SimpleOrbitSetUp setUpSimpleOrbit(const Mission& mission);
+
+// True when the start argument must be searched for (the inclination lies
+// above the launch site's latitude): the search takes a moment, and the
+// tracking display says so on the screen meanwhile.
+bool startArgumentSearched(const MissionOrbit& orbit);
 
 // The orbit's argument at launch: the northernmost point for inclinations
 // up to the launch site's latitude, else the point where the rising orbit
-// passes the launch site's latitude (with a message on the screen while
-// the search runs).
-void findStartArgument(Context& ctx);
+// passes the launch site's latitude, searched in steps that depend on the
+// display kind. The orbit's own startArgument is not used.
+double findStartArgument(const MissionOrbit& orbit, Int16 displayKind);
 
-// Latitude, longitude and orbit number at t seconds since launch. Returns
-// the instant that the observer geometry turns the Earth by.
-double simplePosition(ProgramState& state, double t);
+// Latitude, longitude and orbit number at t seconds since launch, and the
+// instant that the observer geometry turns the Earth by.
+struct SimplePoint {
+    double latitudeDeg = 0;
+    double longitudeDeg = 0;
+    double orbitNumber = 0;
+    JulianDay instant = 0;
+};
+SimplePoint simplePosition(const MissionOrbit& orbit, double t);
 
 }  // namespace zentrack

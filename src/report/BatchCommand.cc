@@ -63,8 +63,6 @@ void applySettingsDefaults(Context& ctx, AdapterKind adapter) {
     state.clockSettings.totalOffsetSeconds =
         (state.clockSettings.daylightFlag + state.clockSettings.utcOffsetHours) * 3600.0;
     state.display.kind = displayKindOf(adapter);
-    state.track.noPosition = 0;
-    state.track.positionOnly = 0;
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {

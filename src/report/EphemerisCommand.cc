@@ -8,11 +8,9 @@
 #include <optional>
 #include <ostream>
 
-#include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
-#include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
-#include "orbit/SimpleOrbit.h"
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"
 #include "platform/ProgramEnd.h"
@@ -73,32 +71,28 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-// Finds the satellite as the dialog does and sets the mission up as after
-// an accepted read. Returns false after reporting why it could not.
-bool setUpElementSet(Context& ctx, const EphemerisRequest& r, FileSystem& elementFiles, std::ostream& err) {
-    ProgramState& state = ctx.state;
+// Finds the satellite as the dialog does and builds its orbit as after
+// an accepted read. Nothing when it could not, after reporting why.
+std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
+                                               std::ostream& err) {
     StreamMessages messages(err);
+    ElementSet elements;
     std::string recordName;
-    const ElementLookup found =
-        findElementSet(elementFiles, r.elementFile, r.satellite, messages, state.elements, recordName);
+    const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
     if (found != ElementLookup::Found) {
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
-        return false;
+        return std::nullopt;
     }
-    state.mission.elementFileName = upperCase(plainFileName(r.elementFile));
-    state.mission.satelliteName = recordName;
-    takeElementSetAsMission(state);
-    setUpOrbitTiming(state);
-    return true;
+    return elementSetOrbit(elements, site);
 }
 
-bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
-    ProgramState& state = ctx.state;
-    Mission& m = state.mission;
+std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
+                                                   Int16 displayKind, std::ostream& err) {
+    Mission m;
     double dateUtc = 0, secondsUtc = 0;
     if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
         report(err, "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'");
-        return false;
+        return std::nullopt;
     }
     m.orbitSource = 0;
     m.inclinationDeg = r.inclinationDeg;
@@ -116,20 +110,16 @@ bool setUpSimple(Context& ctx, const EphemerisRequest& r, std::ostream& err) {
         m.launchTimeLocal += 86400.0;
         m.launchDateLocal -= 1.0;
     }
-    setUpSimpleOrbit(state);
-    findStartArgument(ctx);
-    return true;
+    return simpleModelOrbit(m, state.site, displayKind);
 }
 
-void writeRow(std::ostream& out, const ProgramState& state, double t) {
-    const OrbitPosition& p = state.position;
-    const bool elementSet = state.mission.orbitSource > 0;
-    const Vector3& x = elementSet ? state.sgp4.satellitePositionKm : state.sgp4.observedPointKm;
-    const Vector3& v = state.sgp4.satelliteVelocityKms;
+void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
+    const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
+    const Vector3& v = p.satelliteVelocityKms;
     out << number(t) << ',' << number(x.x) << ',' << number(x.y) << ',' << number(x.z) << ',';
     if (elementSet) out << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ',';
     else out << ",,,";
-    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(state.mission.altitudeNm) << ','
+    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(p.altitudeNm) << ','
         << number(p.orbitNumber) << ',' << number(p.rangeKm) << ',' << number(p.azimuthDeg) << ','
         << number(p.elevationDeg) << '\n';
 }
@@ -257,10 +247,11 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     // The site and the clock settings of the settings file.
     applySettingsDefaults(ctx, adapter);
     if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
-
+    std::optional<MissionOrbit> orbit;
     try {
-        const bool ready = r.simple ? setUpSimple(ctx, r, err) : setUpElementSet(ctx, r, elementFiles, err);
-        if (!ready) return 1;
+        orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
+                         : elementSetFromFile(r, state.site, elementFiles, err);
+        if (!orbit) return 1;
     } catch (const OrbitDecayedError& e) {
         report(err, "the orbit cannot be set up: " + e.reason() + " at " + number(e.secondsSinceEpoch()) +
                         " s from the epoch");
@@ -273,15 +264,16 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
     for (double k = 0; k <= steps; k += 1) {
         const double t = r.fromSeconds + k * r.stepSeconds;
+        OrbitPosition p;
         try {
-            computePosition(state, t);
+            p = computePosition(*orbit, t);
         } catch (const OrbitDecayedError& e) {
             out.flush();
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
-        writeRow(out, state, t);
+        writeRow(out, p, !r.simple, t);
     }
     out.flush();
     return 0;

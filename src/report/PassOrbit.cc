@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "orbit/ElementDialog.h"
 #include "orbit/Geometry.h"
-#include "orbit/Sgp4.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -44,48 +42,31 @@ SiteFrame siteFrame(const Site& site, SiteModel model) {
     return f;
 }
 
-PassOrbit::PassOrbit() : state_(std::make_unique<ProgramState>()) {}
-PassOrbit::PassOrbit(PassOrbit&&) noexcept = default;
-PassOrbit& PassOrbit::operator=(PassOrbit&&) noexcept = default;
-PassOrbit::~PassOrbit() = default;
-
 PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model) {
     PassOrbit o;
-    ProgramState& s = *o.state_;
-    s.site = site;
-    s.elements = elements;
-    s.mission.orbitSource = 1;
-    s.track.noPosition = 0;
-    s.track.positionOnly = 0;
-    requestSgp4Initialisation(s.sgp4);
-    setUpOrbitTiming(s);
+    o.orbit_ = elementSetOrbit(elements, site);
     o.model_ = model;
     o.site_ = siteFrame(site, model);
     o.origin_ = elements.epochJulianDay;
     return o;
 }
 
-PassOrbit PassOrbit::simpleModel(const ProgramState& prepared, SiteModel model) {
+PassOrbit PassOrbit::simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model) {
     PassOrbit o;
-    *o.state_ = prepared;
-    ProgramState& s = *o.state_;
-    s.track.noPosition = 0;
-    s.track.positionOnly = 0;
+    o.orbit_ = simpleModelOrbit(mission, site, displayKind);
     o.model_ = model;
-    o.site_ = siteFrame(s.site, model);
-    o.origin_ = s.mission.launchDateUtc + s.mission.launchTimeUtc / 86400.0;
+    o.site_ = siteFrame(site, model);
+    o.origin_ = mission.launchDateUtc + mission.launchTimeUtc / 86400.0;
     return o;
 }
 
-LookSample PassOrbit::look(double t) {
-    ProgramState& s = *state_;
-    computePosition(s, t);
-    const OrbitPosition& p = s.position;
+LookSample PassOrbit::look(double t) const {
+    const OrbitPosition p = computePosition(orbit_, t);
     LookSample x;
     x.t = t;
     x.orbitNumber = p.orbitNumber;
     x.utc = origin_ + t / 86400.0;
-    x.satelliteEcefKm = earthFixed(s.sgp4.observedPointKm, p.siderealAngle);
+    x.satelliteEcefKm = earthFixed(p.observedPointKm, p.siderealAngle);
     if (model_ == SiteModel::Spherical) {
         x.elevationDeg = p.elevationDeg;
         x.azimuthDeg = p.azimuthDeg;
@@ -105,9 +86,9 @@ LookSample PassOrbit::look(double t) {
 double PassOrbit::elapsedAt(JulianDay utc) const { return (utc - origin_) * 86400.0; }
 
 OrbitExtent PassOrbit::extent() const {
-    const ProgramState& s = *state_;
+    const MissionOrbit& s = orbit_;
     OrbitExtent e;
-    if (s.mission.orbitSource > 0) {
+    if (s.orbitSource > 0) {
         const double n = s.elements.meanMotionRevDay * 2.0 * angle::Pi / 86400.0;
         const double a = std::cbrt(Mu / (n * n));
         const double ecc = std::fabs(s.elements.eccentricity);
@@ -115,12 +96,12 @@ OrbitExtent PassOrbit::extent() const {
         e.apogeeRadiusKm = a * (1.0 + ecc);
         e.periodSeconds = 86400.0 / s.elements.meanMotionRevDay;
     } else {
-        const double r = s.position.orbitRadiusKm > 0 ? s.position.orbitRadiusKm : geometry::EarthRadiusKm + 300.0;
+        const double r = s.orbitRadiusKm > 0 ? s.orbitRadiusKm : geometry::EarthRadiusKm + 300.0;
         e.perigeeRadiusKm = e.apogeeRadiusKm = r;
-        e.periodSeconds = s.mission.periodSeconds;
+        e.periodSeconds = s.periodSeconds;
         // The track's latitude swings as i x sin(argument): at the equator
         // it moves faster than a great circle by this factor.
-        const double i = s.mission.inclinationDeg * Degree;
+        const double i = s.inclinationDeg * Degree;
         e.angularRateFactor = std::sqrt(1.0 + i * i) * std::max(1.0, 2.0 * angle::Pi / e.periodSeconds /
                                                                           std::sqrt(Mu / (r * r * r)));
     }

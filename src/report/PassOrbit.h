@@ -4,9 +4,8 @@
 // an elapsed time, and the orbit's extent for the search's step bounds.
 #pragma once
 
-#include <memory>
-
 #include "core/ProgramState.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/PassSearch.h"
 
 namespace zentrack {
@@ -22,26 +21,21 @@ SiteFrame siteFrame(const Site& site, SiteModel model);
 
 class PassOrbit {
 public:
-    // An element set converted to the propagator's units. Sets up the
-    // orbit timing as an element-file read does; throws OrbitDecayedError.
+    // An element set converted to the propagator's units, with its orbit
+    // timing set up as an element-file read does. Throws OrbitDecayedError.
     static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model);
-    // A simple-model mission already set up (setUpSimpleOrbit and
-    // findStartArgument run on the state).
-    static PassOrbit simpleModel(const ProgramState& prepared, SiteModel model);
+    // A simple-model mission (launch in UTC and local time, corrections),
+    // set up and started as the tracking display does for the display kind.
+    static PassOrbit simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model);
 
-    PassOrbit(PassOrbit&&) noexcept;
-    PassOrbit& operator=(PassOrbit&&) noexcept;
-    ~PassOrbit();
-
-    // Not safe to share between threads: every orbit computes on a state of its own.
-    LookSample look(double t);
+    // Reads only the orbit: safe to call from several threads.
+    LookSample look(double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }
 
 private:
-    PassOrbit();
-    std::unique_ptr<ProgramState> state_;
+    MissionOrbit orbit_;
     SiteModel model_ = SiteModel::Spherical;
     SiteFrame site_;
     JulianDay origin_ = 0;  // UT instant of elapsed time 0

@@ -13,7 +13,6 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/PassSearch.h"
-#include "orbit/SimpleOrbit.h"
 #include "orbit/SunPosition.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgressLine.h"
@@ -227,14 +226,15 @@ struct RunSettings {
     double minElevationDeg = 0;
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
+    Int16 displayKind = Vga640x480;
 };
 
-JobResult searchOne(const Job& job, const ProgramState* simple, const RunSettings& run) {
+JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
     JobResult result;
     std::optional<PassOrbit> orbit;
     try {
         orbit = job.elementSet ? PassOrbit::elementSet(job.elements, run.site, run.siteModel)
-                               : PassOrbit::simpleModel(*simple, run.siteModel);
+                               : PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
     } catch (const OrbitDecayedError& e) {
         result.nothingComputable = true;
         result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
@@ -261,7 +261,7 @@ JobResult searchOne(const Job& job, const ProgramState* simple, const RunSetting
     return result;
 }
 
-std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const ProgramState* simple, const RunSettings& run,
+std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
                                  unsigned threads, int progressFd) {
     std::vector<JobResult> results(jobs.size());
     std::atomic<std::size_t> next{0}, done{0};
@@ -455,8 +455,6 @@ bool setUpSavedMission(Context& ctx, FileSystem& files, std::vector<Job>& jobs, 
     m.launchTimeUtc = saved.referenceTime;
     m.launchDateUtc = saved.referenceDate;
     launchUtcToLocal(s);
-    setUpSimpleOrbit(s);
-    findStartArgument(ctx);
     Job job;
     job.name = m.title;
     job.elementSet = false;
@@ -674,9 +672,10 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.minElevationDeg = r.minElevationDeg;
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
+    run.displayKind = state.display.kind;
 
     const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state, run, io.threads, io.progressFd);
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
 
     std::vector<FoundPass> all;
     std::vector<std::string> notes;

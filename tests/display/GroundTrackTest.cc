@@ -9,8 +9,8 @@
 
 #include "display/GroundTrack.h"
 #include "display/MapData.h"
-#include "orbit/Geometry.h"
-#include "orbit/SimpleOrbit.h"
+#include "display/TrackingDisplay.h"
+#include "orbit/MissionOrbit.h"
 #include "support/FakePlatform.h"
 
 namespace zentrack::testing {
@@ -80,9 +80,7 @@ struct Canvas {
         m.inclinationDeg = inclination;
         m.launchDateLocal = 2448057.5;
         m.launchTimeLocal = 43200;
-        setUpSimpleOrbit(state);
-        computeVisibilityRadius(state);
-        findStartArgument(ctx);
+        setUpTrackedOrbit(ctx);
         state.track.trackRing.fill(TrackPoint{});
     }
 };
@@ -341,11 +339,9 @@ TEST(GroundTrack, NodesOnlyBetweenCloseForwardSteps) {
         s.state.options.nodeData = 1;
         // The last second south of the equator before an ascending node.
         double south = 0;
+        const MissionOrbit orbit = missionOrbit(s.state);
         for (double t = 2000; t < 9000 && south == 0; t += 1) {
-            computePosition(s.state, t);
-            const double before = s.state.position.subLatitude;
-            computePosition(s.state, t + 1);
-            if (before < 0 && s.state.position.subLatitude >= 0) south = t;
+            if (computePosition(orbit, t).subLatitude < 0 && computePosition(orbit, t + 1).subLatitude >= 0) south = t;
         }
         ASSERT_GT(south, 0);
         // Two steps on either side of the equator, `step` apart.

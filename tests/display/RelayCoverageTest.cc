@@ -7,9 +7,9 @@
 
 #include "display/MapData.h"
 #include "display/RelayCoverage.h"
-#include "orbit/Geometry.h"
+#include "display/TrackingDisplay.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
-#include "orbit/SimpleOrbit.h"
 #include "support/FakePlatform.h"
 
 namespace zentrack::testing {
@@ -34,16 +34,15 @@ struct RelayFixture {
 };
 
 // A stand-in orbit: constant latitude, longitude moving at a fixed rate
-// from its value at the fixture's trackTime; records whether positionOnly
-// was set for every trial.
+// from its value at the fixture's trackTime.
 struct LinearOrbit {
     double latitude, longitudeNow, degreesPerSecond;
     double now = 5000;
-    bool positionOnlyEveryTrial = true;
-    void operator()(ProgramState& s, double t) {
-        if (t != now && s.track.positionOnly != 1) positionOnlyEveryTrial = false;
-        s.position.subLatitude = latitude;
-        s.position.subLongitude = longitudeNow + degreesPerSecond * (t - now);
+    SubSatellitePoint operator()(double t) const {
+        SubSatellitePoint p;
+        p.latitudeDeg = latitude;
+        p.longitudeDeg = longitudeNow + degreesPerSecond * (t - now);
+        return p;
     }
 };
 
@@ -81,36 +80,31 @@ TEST(RelayStatus, RegionsAndCountdowns) {
         f.s.position.subLatitude = c.latitude;
         f.s.position.subLongitude = c.longitude;
         LinearOrbit orbit{c.latitude, c.longitude, c.rate};
-        updateRelayStatus(f.fp.ctx, std::ref(orbit));
+        updateRelayStatus(f.fp.ctx, orbit);
         EXPECT_EQ(f.status(), c.text);
         EXPECT_EQ(f.s.track.relayStatusText, c.text);
         const int colours[] = {f.s.colours.Magenta, f.s.colours.Yellow, f.s.colours.LightRed};
         EXPECT_EQ(f.statusColour(), colours[c.colour]);
-        // The current position is restored after the search.
+        // The search leaves the position shown as it was.
         EXPECT_EQ(f.s.position.subLongitude, c.longitude);
-        EXPECT_EQ(f.s.track.positionOnly, 0);
-        EXPECT_TRUE(orbit.positionOnlyEveryTrial);
+        EXPECT_EQ(f.s.position.subLatitude, c.latitude);
     }
 }
 
 // A trial time whose orbit cannot be computed counts as "boundary not
-// reached"; the search still ends and the position is restored.
+// reached"; the search still ends and the position shown stays.
 TEST(RelayStatus, DecayedOrbitEndsTheSearch) {
     RelayFixture f;
     f.s.position.subLongitude = 40.0;
     int trials = 0;
-    auto decayed = [&](ProgramState& s, double t) {
-        if (t != 5000) {
-            ++trials;
-            throw OrbitDecayedError(t / 60, 1.2, 0.9, 0, "eccentricity above 1");
-        }
-        s.position.subLatitude = 0;
-        s.position.subLongitude = 40.0;
+    auto decayed = [&](double t) -> SubSatellitePoint {
+        ++trials;
+        throw OrbitDecayedError(t / 60, 1.2, 0.9, 0, "eccentricity above 1");
     };
     updateRelayStatus(f.fp.ctx, decayed);
     EXPECT_EQ(f.status(), "LOS --:--");
     EXPECT_EQ(trials, RelaySearchHalvings);
-    EXPECT_EQ(f.s.track.positionOnly, 0);
+    EXPECT_EQ(f.s.position.subLongitude, 40.0);
 }
 
 // No status for titles other than "STS...", at x10 or x60, or while no
@@ -131,7 +125,10 @@ TEST(RelayStatus, WhenTheStatusIsWritten) {
         f.s.track.speedFactor = c.speed;
         f.s.track.noPosition = c.noPosition;
         f.s.position.subLongitude = -100;
-        updateRelayStatus(f.fp.ctx, [](ProgramState&, double) { FAIL() << "no search expected"; });
+        updateRelayStatus(f.fp.ctx, [](double) -> SubSatellitePoint {
+            ADD_FAILURE() << "no search expected";
+            return {};
+        });
         EXPECT_EQ(f.status(), c.written ? "TDRS-East" : "         ") << c.title << " " << c.speed;
     }
 
@@ -156,31 +153,29 @@ TEST(RelayStatus, CountdownMatchesTheSimpleOrbit) {
     m.inclinationDeg = 28.46;
     m.launchDateLocal = 2448057.5;
     m.launchTimeLocal = 36000;
-    setUpSimpleOrbit(f.s);
-    findStartArgument(f.fp.ctx);
+    setUpTrackedOrbit(f.fp.ctx);
     f.fp.display.setMode(GraphicsMode::G640x480x16);
+    const MissionOrbit orbit = missionOrbit(f.s);
 
     // The first time, some hours after launch, with the shuttle in the
     // LOS countdown region.
     double t = 3 * 3600;
-    f.s.track.positionOnly = 1;
     for (;; t += 10) {
-        computePosition(f.s, t);
-        if (f.s.position.subLongitude > 40 && f.s.position.subLongitude < 50) break;
+        const double longitude = computePosition(orbit, t).subLongitude;
+        if (longitude > 40 && longitude < 50) break;
         ASSERT_LT(t, 86400);
     }
     double expected = 0;
     for (double dt = 0; dt <= 900; dt += 1) {
-        computePosition(f.s, t + dt);
-        const double boundary = 57 + 4.67f * std::fabs(std::sin(f.s.position.subLatitude * 0.017453292519943278));
-        if (f.s.position.subLongitude >= boundary) {
+        const OrbitPosition p = computePosition(orbit, t + dt);
+        const double boundary = 57 + 4.67f * std::fabs(std::sin(p.subLatitude * 0.017453292519943278));
+        if (p.subLongitude >= boundary) {
             expected = dt;
             break;
         }
     }
-    f.s.track.positionOnly = 0;
     ASSERT_GT(expected, 0);
-    computePosition(f.s, t);
+    f.s.position = computePosition(orbit, t);
     const double latitude = f.s.position.subLatitude, longitude = f.s.position.subLongitude;
     f.s.track.trackTime = t;
     updateRelayStatus(f.fp.ctx);

@@ -19,7 +19,9 @@
 #include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/Sgp4.h"
+#include "orbit/SimpleOrbit.h"
 #include "support/FakePlatform.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/Calendar.h"
@@ -193,7 +195,9 @@ void loadElements(ProgramState& state, bool decaying = false) {
     state.mission.satelliteName = "TEST SAT";
     state.mission.elementFileName = "TEST.TXT";
     takeElementSetAsMission(state);
-    setUpOrbitTiming(state);
+    const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
+    state.timing = timing.timing;
+    state.mission.periodSeconds = timing.periodSeconds;
 }
 
 // Sets the harness clock to the local time a number of minutes after the
@@ -734,6 +738,43 @@ TEST(TrackingDisplay, OrbitThatCannotBeComputed) {
         EXPECT_EQ(h.text(2, 1, 35), "Elements of " + epochDate + " " + c.daysOld);
         EXPECT_EQ(h.state.mission.orbitSource, 1);
         EXPECT_FALSE(h.state.mission.title.empty());
+    }
+}
+
+// Records what is printed, so that a message cleared again is still seen.
+class RecordingDisplay : public VirtualDisplay {
+public:
+    std::string printed;
+    void print(std::string_view text) override {
+        printed += text;
+        printed += '|';
+        VirtualDisplay::print(text);
+    }
+};
+
+// The display says so while it searches the start of a steep simple-model
+// orbit, and clears the message when done; a shallow orbit needs no search
+// and shows nothing.
+TEST(TrackingDisplay, StartSearchMessage) {
+    for (double inclination : {57.0, 28.46}) {
+        SCOPED_TRACE(inclination);
+        FakePlatform fake;
+        RecordingDisplay display;
+        Platform platform{display, fake.keyboard, fake.clock, fake.files, fake.printer, fake.shell};
+        Context ctx{fake.state, platform};
+        fake.state.mission.orbitSource = 0;
+        fake.state.mission.periodSeconds = 5426.919921875;
+        fake.state.mission.inclinationDeg = inclination;
+        fake.state.display.kind = Vga640x480;
+        setUpTrackedOrbit(ctx);
+        const bool searched = inclination > 28.47;
+        EXPECT_EQ(display.printed.find("Calculating Initial Launch Trajectory|") != std::string::npos, searched);
+        EXPECT_EQ(display.printed.find("Please wait ...|") != std::string::npos, searched);
+        std::string row5;
+        for (int c = 1; c <= VirtualDisplay::Columns; ++c) row5 += static_cast<char>(display.cell(5, c).character);
+        EXPECT_EQ(row5, std::string(80, ' '));  // cleared when done
+        EXPECT_EQ(fake.state.simpleOrbit.startArgument,
+                  findStartArgument(missionOrbit(fake.state), Vga640x480));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitTestSupport.h"
 #include "timekeeping/Calendar.h"
 
@@ -51,11 +52,10 @@ TEST(Geometry, SiteSiderealHours) {
 
 // Look angles from a site at latitude 0, longitude 0, sidereal angle 0.
 TEST(Geometry, LookAnglesFromTheSite) {
-    ProgramState state;
-    state.site.siteLatitudeDeg = 0;
-    state.site.siteLongitudeDeg = 0;
-    state.site.siteRadiusKm = 6378.135;
-    state.position.siderealAngle = 0;
+    Site site;
+    site.siteLatitudeDeg = 0;
+    site.siteLongitudeDeg = 0;
+    site.siteRadiusKm = 6378.135;
     struct Case {
         const char* what;
         Vector3 point;
@@ -70,12 +70,11 @@ TEST(Geometry, LookAnglesFromTheSite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.sgp4.observedPointKm = c.point;
-        observerGeometry(state);
-        EXPECT_NEAR(state.position.elevationDeg, c.elevation, 1e-9);
-        EXPECT_NEAR(state.position.azimuthDeg, c.azimuth, 1e-9);
+        const ObserverView view = observerGeometry(site, c.point, 0);
+        EXPECT_NEAR(view.elevationDeg, c.elevation, 1e-9);
+        EXPECT_NEAR(view.azimuthDeg, c.azimuth, 1e-9);
         const double dx = c.point.x - 6378.135;
-        EXPECT_NEAR(state.position.rangeKm, std::sqrt(dx * dx + c.point.y * c.point.y + c.point.z * c.point.z), 1e-9);
+        EXPECT_NEAR(view.rangeKm, std::sqrt(dx * dx + c.point.y * c.point.y + c.point.z * c.point.z), 1e-9);
     }
 }
 
@@ -100,30 +99,36 @@ TEST(Geometry, VisibilityRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.siteLatitude << " " << c.orbitRadiusKm);
-        ProgramState state;
-        state.site.siteLatitudeDeg = c.siteLatitude;
-        state.site.siteElevationM = 0;
-        state.site.siteRadiusKm = 6378.135;
-        state.position.orbitRadiusKm = c.orbitRadiusKm;
-        state.display.kind = c.kind;
-        state.display.circleAspect = 1.0f;
-        computeVisibilityRadius(state);
-        EXPECT_DOUBLE_EQ(state.visibility.visibilityRadiusDeg, c.radius);
-        EXPECT_NEAR(state.position.elevationDeg, 0, 0.05);
+        Site site;
+        site.siteLatitudeDeg = c.siteLatitude;
+        site.siteElevationM = 0;
+        site.siteRadiusKm = 6378.135;
+        DisplayConfig display;
+        display.kind = c.kind;
+        display.circleAspect = 1.0f;
+        const Visibility v = computeVisibilityRadius(site, c.orbitRadiusKm, display);
+        EXPECT_DOUBLE_EQ(v.visibilityRadiusDeg, c.radius);
+        // The horizon lies between 1.5 and 0.5 degrees inside the radius
+        // (before the VGA scale), within the search's 0.05 degrees.
+        const double whole = c.kind == Vga640x480 ? c.radius / 1.399999976158142 : c.radius;
+        const double s = c.siteLatitude >= 0 ? 1 : -1;
+        const double hours = siteSiderealHours(site.siteLongitudeDeg, 0);
+        auto elevationAt = [&](double d) {
+            return observerGeometry(site, pointOnSphere(hours, c.siteLatitude - s * d, c.orbitRadiusKm), 0).elevationDeg;
+        };
+        EXPECT_GT(elevationAt(std::round(whole) - 1.5), -0.05);
+        EXPECT_LT(elevationAt(std::round(whole) - 0.5), 0.05);
         // Offsets: a circle of radius r x 640 / 360 pixels, x kept in 0..639.
         const double ry = c.radius * 640 / 360;
-        EXPECT_EQ(state.visibility.footprintOffsetY[90], static_cast<Int16>(std::lround(ry)));
-        EXPECT_EQ(state.visibility.footprintOffsetY[0], 0);
-        EXPECT_EQ(state.visibility.footprintOffsetX[180], 640 - std::lround(c.radius / (1.399999976158142 * 360) * 640));
+        EXPECT_EQ(v.footprintOffsetY[90], static_cast<Int16>(std::lround(ry)));
+        EXPECT_EQ(v.footprintOffsetY[0], 0);
+        EXPECT_EQ(v.footprintOffsetX[180], 640 - std::lround(c.radius / (1.399999976158142 * 360) * 640));
     }
 }
 
 // An orbit below the site has no horizon distance: the search still ends.
 TEST(Geometry, VisibilityRadiusOfAnOrbitBelowTheSite) {
-    ProgramState state;
-    state.position.orbitRadiusKm = 1000;
-    computeVisibilityRadius(state);
-    EXPECT_EQ(state.visibility.visibilityRadiusDeg, 1.0);
+    EXPECT_EQ(computeVisibilityRadius(Site{}, 1000, DisplayConfig{}).visibilityRadiusDeg, 1.0);
 }
 
 TEST(Geometry, NodeDetection) {
@@ -182,22 +187,21 @@ TEST(Geometry, FirstNodeDetectionReportsNothing) {
 
 // Map position with the projection values, rounded half to even.
 TEST(Geometry, MapPosition) {
-    ProgramState state;
-    state.mission.orbitSource = 0;
-    state.display.mapLongitudeOffset = -90.0;
-    state.display.mapBaseY = 200;
-    state.display.mapScale = 5.0f;
-    state.track.positionOnly = 0;
-    state.track.noPosition = 1;
-    state.mission.inclinationDeg = 51.6;
-    state.mission.periodSeconds = 5400;
-    state.timing.nodalRate = 2 * 3.14159265358979 / 5400;
-    state.simpleOrbit.startArgument = angle::HalfPi;
-    computePosition(state, 3000);
-    double v = state.position.subLongitude - 90.0;
+    MissionOrbit orbit;
+    orbit.orbitSource = 0;
+    orbit.display.mapLongitudeOffset = -90.0;
+    orbit.display.mapBaseY = 200;
+    orbit.display.mapScale = 5.0f;
+    orbit.inclinationDeg = 51.6;
+    orbit.periodSeconds = 5400;
+    orbit.orbitRadiusKm = 6700;
+    orbit.timing.nodalRate = 2 * 3.14159265358979 / 5400;
+    orbit.simpleOrbit.startArgument = angle::HalfPi;
+    const OrbitPosition p = computePosition(orbit, 3000);
+    double v = p.subLongitude - 90.0;
     v -= std::floor(v / 360) * 360;
-    EXPECT_EQ(state.position.positionColumn, static_cast<Int16>(std::nearbyint(v * 640 / 360)));
-    EXPECT_EQ(state.position.positionRow, static_cast<Int16>(std::nearbyint(200 - 5.0 * state.position.subLatitude / 2)));
+    EXPECT_EQ(p.positionColumn, static_cast<Int16>(std::nearbyint(v * 640 / 360)));
+    EXPECT_EQ(p.positionRow, static_cast<Int16>(std::nearbyint(200 - 5.0 * p.subLatitude / 2)));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ inline ElementSet elementsFromLines(const std::string& line1, const std::string&
 inline void loadElements(ProgramState& state, const std::string& line1, const std::string& line2) {
     state.elements = elementsFromLines(line1, line2);
     state.mission.orbitSource = 1;
-    requestSgp4Initialisation(state.sgp4);
+    state.sgp4 = initialiseSgp4(state.elements);
 }
 
 }  // namespace zentrack::testing

@@ -34,11 +34,11 @@ TEST(Sgp4, ReproducesTheSpacetrackReportTestCase) {
         {1080, {2663.09078980, -6115.48229980, 196.39640427}, {2663.089642850, -6115.482906986, 196.400727765}},
         {1440, {2742.55133057, -6079.67144775, -326.38095856}, {2742.553987738, -6079.670089209, -326.390127947}},
     };
-    const ElementSet e = elementsFromLines(Str3Line1, Str3Line2);
-    Sgp4State s;
+    const Sgp4State state = initialiseSgp4(elementsFromLines(Str3Line1, Str3Line2));
+    Sgp4Result s;
     for (const Str3Row& row : rows) {
         SCOPED_TRACE(row.minutes);
-        propagateSgp4(e, s, row.minutes);
+        s = propagateSgp4(state, row.minutes);
         EXPECT_LT(distanceKm(s.satellitePositionKm, row.report), 0.010);
         EXPECT_LT(distanceKm(s.satellitePositionKm, row.reference), 1e-6);
         EXPECT_EQ(s.observedPointKm.x, s.satellitePositionKm.x);
@@ -69,8 +69,8 @@ TEST(Sgp4, PerigeeHeightChoosesTheDragModel) {
         ElementSet e = elementsFromLines(Str3Line1, Str3Line2);
         e.meanMotion = c.meanMotion * 2 * 3.141592653589793 / 1440.0;
         e.eccentricity = c.eccentricity;
-        Sgp4State s;
-        initialiseSgp4(e, s);
+        const Sgp4State state = initialiseSgp4(e);
+        const Sgp4Coefficients& s = state.coefficients();
         const double perigeeKm = (s.AODP * (1 - c.eccentricity) - 1) * sgp4::XKMPER;
         SCOPED_TRACE(perigeeKm);
         ASSERT_GT(perigeeKm, c.perigeeMinKm);
@@ -83,7 +83,7 @@ TEST(Sgp4, PerigeeHeightChoosesTheDragModel) {
         if (c.isimp == 1) {
             EXPECT_EQ(s.D2, 0.0);
         }
-        EXPECT_EQ(s.needsInitialisation, 0);
+        EXPECT_EQ(state.elements().meanMotion, e.meanMotion);
     }
 }
 
@@ -91,33 +91,30 @@ TEST(Sgp4, PerigeeHeightChoosesTheDragModel) {
 // the drag term.
 TEST(Sgp4, EpochStateDoesNotDependOnDrag) {
     ElementSet e = elementsFromLines(Str3Line1, Str3Line2);
-    Sgp4State withDrag;
-    propagateSgp4(e, withDrag, 0);
+    const Sgp4Result withDrag = propagateSgp4(initialiseSgp4(e), 0);
     e.bstar = 0;
-    Sgp4State without;
-    propagateSgp4(e, without, 0);
+    const Sgp4Result without = propagateSgp4(initialiseSgp4(e), 0);
     EXPECT_LT(distanceKm(withDrag.satellitePositionKm, without.satellitePositionKm), 1e-9);
 }
 
-// A new element set is used only once initialisation was asked for (the
-// mean motion enters only through the initialised quantities).
-TEST(Sgp4, ReinitialisesOnlyWhenAsked) {
+// The coefficients travel with the set they were built from: a state
+// keeps propagating its own set when another one is built, and a state
+// without a set cannot be propagated at all.
+TEST(Sgp4, CoefficientsBelongToTheirSet) {
     const ElementSet first = elementsFromLines(Str3Line1, Str3Line2);
     ElementSet second = first;
     second.meanMotion *= 1.01;
-    Sgp4State s;
-    propagateSgp4(first, s, 100);
-    const Vector3 p1 = s.satellitePositionKm;
-    propagateSgp4(second, s, 100);
-    EXPECT_LT(distanceKm(s.satellitePositionKm, p1), 1e-9) << "second set used without a request";
-    requestSgp4Initialisation(s);
-    propagateSgp4(second, s, 100);
-    EXPECT_GT(distanceKm(s.satellitePositionKm, p1), 100.0);
+    const Sgp4State a = initialiseSgp4(first);
+    const Vector3 p1 = propagateSgp4(a, 100).satellitePositionKm;
+    const Sgp4State b = initialiseSgp4(second);
+    EXPECT_EQ(propagateSgp4(a, 100).satellitePositionKm.x, p1.x);
+    EXPECT_GT(distanceKm(propagateSgp4(b, 100).satellitePositionKm, p1), 100.0);
+    EXPECT_EQ(b.elements().meanMotion, second.meanMotion);
+    EXPECT_THROW(propagateSgp4(Sgp4State{}, 0), OrbitDecayedError);
 }
 
 // Drag that carries the orbit out of the model's range is reported as a
-// decayed orbit with the time and the failing quantities, and the outputs
-// keep the last good position. A time far past the collapse of the
+// decayed orbit with the time and the failing quantities. A time far past the collapse of the
 // semi-major axis (TEMPA below 0, where A = AODP x TEMPA squared grows
 // again) would otherwise give a position above the ground.
 TEST(Sgp4, DecayedOrbitIsReported) {
@@ -137,18 +134,16 @@ TEST(Sgp4, DecayedOrbitIsReported) {
         e.bstar = c.bstar;
         e.meanMotion = c.meanMotionRevDay * 2 * 3.141592653589793 / 1440.0;
         e.eccentricity = c.eccentricity;
-        Sgp4State s;
-        propagateSgp4(e, s, 0);
-        const Vector3 good = s.satellitePositionKm;
+        const Sgp4State s = initialiseSgp4(e);
+        EXPECT_NO_THROW(propagateSgp4(s, 0));
         try {
-            propagateSgp4(e, s, c.minutes);
+            propagateSgp4(s, c.minutes);
             ADD_FAILURE() << "no decay reported";
         } catch (const OrbitDecayedError& err) {
             EXPECT_NE(err.reason().find(c.reason), std::string::npos) << err.reason();
             EXPECT_EQ(err.minutesSinceEpoch(), c.minutes);
             EXPECT_EQ(err.code(), OrbitDecayedCode);
         }
-        EXPECT_EQ(s.satellitePositionKm.x, good.x);
     }
 }
 

@@ -1,0 +1,136 @@
+#include "orbit/MissionOrbit.h"
+
+#include "orbit/SimpleOrbit.h"
+#include "timekeeping/Calendar.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
+
+namespace zentrack {
+
+using namespace angle;
+
+namespace {
+
+void mapPosition(OrbitPosition& p, const DisplayConfig& d) {
+    p.positionColumn = roundToInt16(wrapDegrees(p.subLongitude + d.mapLongitudeOffset) * 640.0 / 360.0);
+    p.positionRow = roundToInt16(d.mapBaseY - static_cast<double>(d.mapScale) * p.subLatitude / 2.0);
+}
+
+// The look angles of the observed point and the map position, for both
+// orbit sources.
+void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
+    const ObserverView view = observerGeometry(orbit.site, p.observedPointKm, p.siderealAngle);
+    p.rangeKm = view.rangeKm;
+    p.elevationDeg = view.elevationDeg;
+    p.azimuthDeg = view.azimuthDeg;
+    mapPosition(p, orbit.display);
+}
+
+double altitudeOfRadius(double radiusKm) {
+    return (radiusKm - geometry::EarthRadiusKm) * geometry::NauticalMilesPerKm;
+}
+
+OrbitPosition elementSetPosition(const MissionOrbit& orbit, double t) {
+    const LocatedSatellite located = locateElementSatellite(orbit.sgp4, t);
+    OrbitPosition p = located.instant;
+    p.orbitRadiusKm = located.point.radiusKm;
+    p.altitudeNm = altitudeOfRadius(p.orbitRadiusKm);
+    p.orbitAngle = orbit.elements.revolutionNumber * TwoPi + (t - orbit.timing.referenceNodeSeconds) * orbit.timing.nodalRate;
+    p.orbitNumber = p.orbitAngle / TwoPi;
+    p.subLatitude = located.point.latitudeDeg;
+    p.subLongitude = located.point.longitudeDeg;
+    p.satellitePositionKm = located.propagated.satellitePositionKm;
+    p.satelliteVelocityKms = located.propagated.satelliteVelocityKms;
+    p.observedPointKm = located.propagated.observedPointKm;
+    return p;
+}
+
+OrbitPosition simpleModelPosition(const MissionOrbit& orbit, double t) {
+    const SimplePoint s = simplePosition(orbit, t);
+    OrbitPosition p;
+    setInstant(p, s.instant);
+    p.orbitRadiusKm = orbit.orbitRadiusKm;
+    p.altitudeNm = orbit.altitudeNm;
+    p.subLatitude = s.latitudeDeg;
+    p.subLongitude = s.longitudeDeg;
+    p.orbitNumber = s.orbitNumber;
+    p.observedPointKm =
+        pointOnSphere(siteSiderealHours(p.subLongitude, p.siderealAngle), p.subLatitude, p.orbitRadiusKm);
+    p.satellitePositionKm = p.observedPointKm;
+    return p;
+}
+
+}  // namespace
+
+MissionOrbit missionOrbit(const ProgramState& state) {
+    const Mission& m = state.mission;
+    MissionOrbit orbit;
+    orbit.orbitSource = m.orbitSource;
+    orbit.elements = state.elements;
+    orbit.sgp4 = state.sgp4;
+    orbit.timing = state.timing;
+    orbit.periodSeconds = m.periodSeconds;
+    orbit.inclinationDeg = m.inclinationDeg;
+    orbit.launchDateLocal = m.launchDateLocal;
+    orbit.launchTimeLocal = m.launchTimeLocal;
+    orbit.longitudeAdjustDeg = m.longitudeAdjustDeg;
+    orbit.timeAdjustSeconds = m.timeAdjustSeconds;
+    orbit.altitudeNm = m.altitudeNm;
+    // The simple model's constant radius, as its set-up derives it from
+    // the altitude.
+    orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + simple::EarthRadiusKm;
+    orbit.simpleOrbit = state.simpleOrbit;
+    orbit.site = state.site;
+    orbit.display = state.display;
+    return orbit;
+}
+
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site) {
+    MissionOrbit orbit;
+    orbit.orbitSource = 1;
+    orbit.elements = elements;
+    orbit.sgp4 = initialiseSgp4(elements);
+    const ElementSetTiming timing = setUpOrbitTiming(orbit.sgp4);
+    orbit.timing = timing.timing;
+    orbit.periodSeconds = timing.periodSeconds;
+    orbit.inclinationDeg = elements.inclinationDeg;
+    orbit.site = site;
+    return orbit;
+}
+
+MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 displayKind) {
+    MissionOrbit orbit;
+    orbit.orbitSource = 0;
+    orbit.periodSeconds = mission.periodSeconds;
+    orbit.inclinationDeg = mission.inclinationDeg;
+    orbit.launchDateLocal = mission.launchDateLocal;
+    orbit.launchTimeLocal = mission.launchTimeLocal;
+    orbit.longitudeAdjustDeg = mission.longitudeAdjustDeg;
+    orbit.timeAdjustSeconds = mission.timeAdjustSeconds;
+    const SimpleOrbitSetUp setUp = setUpSimpleOrbit(mission);
+    orbit.altitudeNm = setUp.altitudeNm;
+    orbit.orbitRadiusKm = setUp.orbitRadiusKm;
+    orbit.timing.nodalRate = setUp.nodalRate;
+    orbit.simpleOrbit.nodalDriftDegPerSec = setUp.nodalDriftDegPerSec;
+    orbit.simpleOrbit.startArgument = findStartArgument(orbit, displayKind);
+    orbit.site = site;
+    orbit.display.kind = displayKind;
+    return orbit;
+}
+
+OrbitPosition computePosition(const MissionOrbit& orbit, double t) {
+    OrbitPosition p = orbit.orbitSource > 0 ? elementSetPosition(orbit, t) : simpleModelPosition(orbit, t);
+    observeAndProject(p, orbit);
+    return p;
+}
+
+SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t) {
+    if (orbit.orbitSource > 0) return locateElementSatellite(orbit.sgp4, t).point;
+    const SimplePoint s = simplePosition(orbit, t);
+    SubSatellitePoint point;
+    point.latitudeDeg = s.latitudeDeg;
+    point.longitudeDeg = s.longitudeDeg;
+    return point;
+}
+
+}  // namespace zentrack

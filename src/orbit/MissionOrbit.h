@@ -1,0 +1,83 @@
+// The orbit of a mission as a value: everything a position needs, copied
+// out of the program state or built from an element set or a simple-model
+// mission, and the position at any time computed from it.
+//
+//   MissionOrbit missionOrbit(const ProgramState&)      the current mission
+//   MissionOrbit elementSetOrbit(const ElementSet&, const Site&)
+//   MissionOrbit simpleModelOrbit(const Mission&, const Site&, Int16 displayKind)
+//   OrbitPosition computePosition(const MissionOrbit&, double t)
+//   SubSatellitePoint subSatellitePointAt(const MissionOrbit&, double t)
+//
+// t is in elapsed seconds: from the epoch for an element set, from launch
+// for the simple model. computePosition returns the whole OrbitPosition
+// (instant, sidereal angle, radius, altitude, sub-satellite point, orbit
+// number, range, elevation, azimuth, map column and row, and the SGP4
+// position and velocity with the observed point); it reads only the
+// MissionOrbit, so any number of threads may call it at once on one const
+// MissionOrbit. Errors: OrbitDecayedError (orbit/OrbitErrors.h) where the
+// element set cannot be propagated to t, and from elementSetOrbit when the
+// orbit timing cannot be set up.
+//
+// The pieces the builders use are in orbit/Sgp4.h (initialiseSgp4,
+// propagateSgp4), orbit/Geometry.h (setUpOrbitTiming, which returns the
+// nodal period with the OrbitTiming as ElementSetTiming and takes only the
+// Sgp4State because that carries its element set; computeVisibilityRadius)
+// and orbit/SimpleOrbit.h (setUpSimpleOrbit, findStartArgument,
+// startArgumentSearched). None of them draws anything: the screen that
+// runs a search shows its message itself.
+#pragma once
+
+#include "core/ProgramState.h"
+#include "orbit/Geometry.h"
+#include "orbit/Sgp4.h"
+
+namespace zentrack {
+
+struct MissionOrbit {
+    Int16 orbitSource = 0;  // 0 the simple model, above 0 an element set
+
+    // Element sets: the set, its SGP4 coefficients (built from the same
+    // set) and its timing; the simple model uses timing.nodalRate as the
+    // orbit's angular rate.
+    ElementSet elements;
+    Sgp4State sgp4;
+    OrbitTiming timing;
+    double periodSeconds = 0;
+
+    // The simple model: the Mission fields it reads, its set-up and start.
+    double inclinationDeg = 0;
+    double launchDateLocal = 0, launchTimeLocal = 0;
+    double longitudeAdjustDeg = 0, timeAdjustSeconds = 0;
+    double altitudeNm = 0;
+    double orbitRadiusKm = 0;
+    SimpleOrbit simpleOrbit;
+
+    // The observer's site, and the display whose map projection gives
+    // positionColumn and positionRow.
+    Site site;
+    DisplayConfig display;
+};
+
+// The current mission of the program state, for the tracking display: the
+// element set with its coefficients and timing, or the simple model as the
+// tracking display set it up.
+MissionOrbit missionOrbit(const ProgramState& state);
+
+// An element set (converted to the propagator's units) with its timing,
+// seen from a site, on the default map. Throws OrbitDecayedError when the
+// timing cannot be set up.
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site);
+
+// A simple-model mission (inclination, period, launch instant in local
+// time, corrections) set up and started as the tracking display does it
+// for the display kind, seen from a site, on the default map.
+MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 displayKind);
+
+// The position at t elapsed seconds. Throws OrbitDecayedError.
+OrbitPosition computePosition(const MissionOrbit& orbit, double t);
+
+// Only the sub-satellite point at t, for searches that need no more
+// (radius 0 for the simple model). Throws OrbitDecayedError.
+SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t);
+
+}  // namespace zentrack
