@@ -369,15 +369,17 @@ struct Output {
               const std::vector<std::string>& notes) const {
         const Site& site = run.site;
         const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
-        out << "Passes of " << who << " over " << site.siteName << "\n";
+        auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
+        out << fit("Passes of " + who + " over " + site.siteName) << "\n";
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
             << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))
-            << (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") << fixed(site.siteElevationM, 0) << " m"
-            << (run.siteModel == SiteModel::Geodetic ? " (geodetic, WGS-72)" : "") << "\n";
+            << (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") << fixed(site.siteElevationM, 0) << " m, "
+            << (run.siteModel == SiteModel::Geodetic ? "geodetic (WGS-72)" : "spherical Earth") << "\n";
         const CivilDateTime from = civilOf(shown(run.startUtc), 1.0);
-        out << "From " << dateText(from) << " " << clockText(from) << " " << zone << " for " << fixed(run.days, 2)
-            << " days, elevation " << degreesText() << " degrees and above; times " << zone << "\n\n";
+        out << "From " << dateText(from) << " " << clockText(from) << " " << zone << " for "
+            << formatGeneralBare(run.days) << (run.days == 1 ? " day" : " days") << ", elevation " << degreesText()
+            << " degrees and above\n\n";
         out << " " << padRight("AOS", 8) << " " << padRight("Azimuth", 7) << " " << padRight("TCA", 8) << " "
             << padLeft("Elev", 5) << " " << padRight("Azimuth", 7) << " " << padRight("LOS", 8) << "  "
             << padRight("Azimuth", 7) << " " << padLeft("Duration", 8) << " " << padLeft("Orbit", 8) << "\n";
@@ -666,8 +668,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
 
     RunSettings run;
     const double offset = state.clockSettings.totalOffsetSeconds;
+    // In whole microseconds, so that a local start and the same instant in
+    // UTC give the same window.
     const CivilMicros start = r.haveStart ? r.start : io.nowLocal;
-    run.startUtc = julianDayOfCivil(start) - (r.haveStart && r.startIsUtc ? 0.0 : offset / 86400.0);
+    const bool local = !(r.haveStart && r.startIsUtc);
+    run.startUtc = julianDayOfCivil(start - (local ? static_cast<CivilMicros>(std::llround(offset * 1e6)) : 0));
     run.days = r.days;
     run.minElevationDeg = r.minElevationDeg;
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
