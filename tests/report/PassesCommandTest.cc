@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -210,14 +211,173 @@ TEST(Passes, OrbitThatCannotBeComputedEndsTheList) {
                                            "45,-60,0", "--start", "2005-11-29T00:29:00Z", "--days", "1"};
     const CommandRun r = c.run(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string prefix = "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2005-11-29T";
+    const std::string prefix = "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2020-01-02T00:00:00Z11-29T";
     ASSERT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
     const std::string notice = r.err.substr(std::string("zentrack passes: ").size());
     EXPECT_EQ(r.out.substr(r.out.size() - notice.size()), notice);
 
     const CommandRun late = c.run(with(args, {"--start", "2005-12-01T00:00:00Z"}));
     EXPECT_EQ(late.status, 1);
-    EXPECT_EQ(late.err, "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2005-12-01T00:00:00Z\n");
+    EXPECT_EQ(late.err, "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2020-01-02T00:00:00Z12-01T00:00:00Z\n");
+}
+
+JulianDay julianDayOfIso(const std::string& iso) {
+    CivilDateTime t;
+    double seconds = 0;
+    std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%lfZ", &t.year, &t.month, &t.day, &t.hour, &t.minute, &seconds);
+    return 2440587.5 + static_cast<double>(toCivilMicros(t)) / 86400e6 + seconds / 86400.0;
+}
+
+// Sunlit times: where the satellite leaves or enters the Earth's shadow
+// during a pass the shadow's edge lies there; --visible keeps the passes
+// sunlit under a dark sky and shows their sunlit times.
+TEST(Passes, SunlitTimesAndVisiblePasses) {
+    Command c;
+    const std::vector<std::string> args = with(IssArgs, {"--start", "2020-01-01T19:42:47Z", "--format", "csv"});
+    const CommandRun all = c.run(args);
+    ASSERT_GT(all.rows.size(), 10u);
+    ElementSet set;
+    std::string name;
+    struct Quiet : RecordMessages {
+        void line(const std::string&) override {}
+    } quiet;
+    ASSERT_EQ(findElementSet(c.files, "ELEMENTS.TXT", "ISS", quiet, set, name), ElementLookup::Found);
+    const PassOrbit orbit = PassOrbit::elementSet(set, Site{}, SiteModel::Spherical);
+    auto margin = [&](JulianDay utc) {
+        const LookSample x = orbit.look(orbit.elapsedAt(utc));
+        return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc));
+    };
+    int edges = 0;
+    for (std::size_t k = 1; k < all.rows.size(); ++k) {
+        const std::vector<std::string>& row = all.rows[k];
+        const JulianDay aos = julianDayOfIso(row[1]), los = julianDayOfIso(row[6]);
+        const double tenth = 0.15 / 86400.0;
+        if (row[12].empty()) {
+            EXPECT_LT(margin(aos), 0);
+            EXPECT_LT(margin(los), 0);
+            continue;
+        }
+        const JulianDay from = julianDayOfIso(row[12]), to = julianDayOfIso(row[13]);
+        if (row[12] != row[1]) {
+            EXPECT_LT(margin(from - tenth), 0) << row[12];
+            EXPECT_GT(margin(from + tenth), 0) << row[12];
+            ++edges;
+        }
+        if (row[13] != row[6]) {
+            EXPECT_GT(margin(to - tenth), 0) << row[13];
+            EXPECT_LT(margin(to + tenth), 0) << row[13];
+            ++edges;
+        }
+        EXPECT_EQ(row[10] == "1", margin(julianDayOfIso(row[3])) > 0);
+    }
+    EXPECT_GE(edges, 2);
+
+    const CommandRun visible = c.run(with(args, {"--visible"}));
+    ASSERT_GE(visible.rows.size(), 2u);
+    for (std::size_t k = 1; k < visible.rows.size(); ++k) {
+        const std::vector<std::string>& row = visible.rows[k];
+        EXPECT_NE(std::find(all.rows.begin(), all.rows.end(), row), all.rows.end());
+        EXPECT_FALSE(row[12].empty());
+        // The sky is dark at one end of the sunlit part at least.
+        EXPECT_LT(std::stod(row[11]), 0);
+    }
+    EXPECT_LT(visible.rows.size(), all.rows.size());
+    const CommandRun text = c.run(with(IssArgs, {"--start", "2020-01-01T19:42:47Z", "--visible"}));
+    EXPECT_NE(text.out.find(" *\n          sunlit "), std::string::npos) << text.out;
+}
+
+// --all lists the passes of every set by AOS, the same on any number of
+// threads; json carries the rows of csv.
+TEST(Passes, AllSetsAndJson) {
+    Command c;
+    const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
+                                           "--start",    "2020-01-02T00:00:00Z", "--format", "csv"};
+    c.threads = 1;
+    const CommandRun one = c.run(args);
+    c.threads = 4;
+    const CommandRun four = c.run(args);
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_EQ(one.status, 0);
+    ASSERT_GT(one.rows.size(), 3u);
+    bool geo = false, iss = false;
+    for (std::size_t k = 2; k < one.rows.size(); ++k) EXPECT_LE(one.rows[k - 1][1], one.rows[k][1]);
+    for (std::size_t k = 1; k < one.rows.size(); ++k) {
+        geo = geo || one.rows[k][0] == "GEO TEST";
+        iss = iss || one.rows[k][0] == "ISS (ZARYA)";
+    }
+    EXPECT_TRUE(iss);
+    EXPECT_FALSE(geo);  // below the horizon of this site, or above it all the time
+    EXPECT_NE(one.err.find("MINOTAUR R/B: orbit cannot be computed from 2020-01-02T00:00:00Z"), std::string::npos) << one.err;
+
+    std::vector<std::string> json = args;
+    json.back() = "json";
+    const CommandRun j = c.run(json);
+    std::size_t objects = 0;
+    for (std::size_t at = j.out.find("{\"satellite\": "); at != std::string::npos;
+         at = j.out.find("{\"satellite\": ", at + 1))
+        ++objects;
+    EXPECT_EQ(objects, one.rows.size() - 1);
+    EXPECT_EQ(j.out.front(), '[');
+    EXPECT_NE(j.out.find("\"aos_utc\": \"" + one.rows[1][1] + "\", \"aos_azimuth_deg\": " + one.rows[1][2]),
+              std::string::npos);
+    EXPECT_NE(j.out.find("\"under_way\": null}"), std::string::npos);
+}
+
+// A simple-model mission entered with F4 and saved on quitting: the
+// command predicts for it, and at each AOS the ephemeris command's
+// elevation for the same model crosses the horizon.
+TEST(Passes, SimpleModelMissionSavedByTheTracker) {
+    testing::WorkDir dir;
+    ProgramState s;
+    s.clockSettings.utcOffsetHours = -8;
+    dir.write("ZENTRACK.INI", settingsFileText(s));
+    const testing::RunResult tracker = testing::runZentrack(
+        dir, testing::headlessArgs("wait:20 F4 \"STS-200 Test\" ENTER \"160\" ENTER \"57\" ENTER \"20:00U\" ENTER "
+                                   "\"12/21/2026\" ENTER ENTER ESC",
+                                   "2026-12-21T12:00:00"));
+    ASSERT_EQ(tracker.exitStatus, 0) << tracker.output;
+    const std::string settings = dir.read("ZENTRACK.INI");
+    ASSERT_EQ(settings.substr(0, settings.find('\r')), "\"STS-200 TEST\"") << settings;
+
+    const testing::RunResult text = testing::runZentrack(dir, {"passes", "--start", "2026-12-21T20:00:00Z", "--days", "1"});
+    EXPECT_EQ(text.exitStatus, 0) << text.output;
+    EXPECT_EQ(text.output.substr(0, text.output.find('\n')), "Passes of STS-200 TEST over Kelmarsh, CA");
+    const testing::RunResult csv =
+        testing::runZentrack(dir, {"passes", "--start", "2026-12-21T20:00:00Z", "--days", "1", "--format", "csv"});
+    std::istringstream lines(csv.output);
+    std::string line;
+    std::getline(lines, line);
+    int passes = 0;
+    const double period = std::stod(settings.substr(settings.find("\r\n") + 2));
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> row = split(line);
+        ASSERT_EQ(row.size(), 15u) << line;
+        EXPECT_EQ(row[0], "STS-200 TEST");
+        ++passes;
+        // Seconds from the launch, 2026-12-21 20:00:00 UTC.
+        const double t = (julianDayOfIso(row[1]) - julianDayOfIso("2026-12-21T20:00:00.0Z")) * 86400.0;
+        testing::MemoryFileSystem none;
+        EphemerisRequest e;
+        std::string error;
+        char from[32], to[32], per[32];
+        std::snprintf(from, sizeof from, "%.3f", t - 0.1);
+        std::snprintf(to, sizeof to, "%.3f", t + 0.1);
+        std::snprintf(per, sizeof per, "%.17g", period);
+        ASSERT_TRUE(parseEphemerisArguments({"--simple", "--inclination", "57", "--period", per, "--launch-utc",
+                                             "2026-12-21T20:00:00", "--from", from, "--to", to, "--step", "0.2"},
+                                            e, error))
+            << error;
+        std::ostringstream out, err;
+        ASSERT_EQ(runEphemeris(e, none, none, out, err), 0) << err.str();
+        std::istringstream rows(out.str());
+        std::string header, before, after;
+        std::getline(rows, header);
+        std::getline(rows, before);
+        std::getline(rows, after);
+        EXPECT_LT(std::stod(split(before)[13]), 0) << line;
+        EXPECT_GE(std::stod(split(after)[13]), 0) << line;
+    }
+    EXPECT_GE(passes, 4);
 }
 
 TEST(Passes, Errors) {
