@@ -211,7 +211,7 @@ TEST(Passes, OrbitThatCannotBeComputedEndsTheList) {
                                            "45,-60,0", "--start", "2005-11-29T00:29:00Z", "--days", "1"};
     const CommandRun r = c.run(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string prefix = "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2020-01-02T00:00:00Z11-29T";
+    const std::string prefix = "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2005-11-29T";
     ASSERT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
     const std::string notice = r.err.substr(std::string("zentrack passes: ").size());
     EXPECT_EQ(r.out.substr(r.out.size() - notice.size()), notice);
