@@ -218,7 +218,7 @@ TEST(Passes, OrbitThatCannotBeComputedEndsTheList) {
 
     const CommandRun late = c.run(with(args, {"--start", "2005-12-01T00:00:00Z"}));
     EXPECT_EQ(late.status, 1);
-    EXPECT_EQ(late.err, "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2020-01-02T00:00:00Z12-01T00:00:00Z\n");
+    EXPECT_EQ(late.err, "zentrack passes: MINOTAUR R/B: orbit cannot be computed from 2005-12-01T00:00:00Z\n");
 }
 
 JulianDay julianDayOfIso(const std::string& iso) {
