@@ -47,9 +47,9 @@ public:
         step = nearStepSeconds(o, siteRadius);
         // A margin on the extent and the threshold covers the perturbations
         // the bounds leave out and a horizon tilted by a geodetic vertical.
-        bound_ = horizonAngle(o.apogeeRadiusKm * 1.05 + 50.0, siteRadius, (threshold_ - 0.5) * Degree);
-        const double rp = o.perigeeRadiusKm * 0.97;
-        rate_ = 1.2 * o.angularRateFactor * std::sqrt(Mu * (1.0 + eccentricityOf(o)) / (rp * rp * rp)) + EarthRotation;
+        bound_ = horizonAngle(o.apogeeRadiusKm * 1.01 + 30.0, siteRadius, (threshold_ - 0.5) * Degree);
+        const double rp = o.perigeeRadiusKm * 0.99 - 10.0;
+        rate_ = 1.05 * o.angularRateFactor * std::sqrt(Mu * (1.0 + eccentricityOf(o)) / (rp * rp * rp)) + EarthRotation;
     }
 
     double step = 0;
