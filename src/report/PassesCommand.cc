@@ -501,10 +501,11 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 
 std::string passesUsage() {
     return "Usage:\n"
-           "  zentrack passes [--elements FILE (--satellite NAME | --all)] [--site LAT,LON,ELEV_M]\n"
-           "                  [--geodetic] [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
-           "                  [--min-elevation DEG] [--visible] [--utc] [--format text|csv|json]\n"
-           "                  [--adapter KIND]\n"
+           "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
+           "                  [--site LAT,LON,ELEV_M] [--geodetic]\n"
+           "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
+           "                  [--min-elevation DEG] [--visible] [--utc]\n"
+           "                  [--format text|csv|json] [--adapter KIND]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
