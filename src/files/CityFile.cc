@@ -1,4 +1,5 @@
 #include "files/CityFile.h"
+#include "platform/UpperCase.h"
 
 #include <utility>
 
@@ -22,10 +23,7 @@ bool CityReader::next(CityRecord& record) {
 }
 
 bool cityNameMatches(const std::string& name, const std::string& upperSearch) {
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper.find(upperSearch) != std::string::npos;
+    return upper(name).find(upperSearch) != std::string::npos;
 }
 
 std::string cityRecordLine(const CityRecord& record) {

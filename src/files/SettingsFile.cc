@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "files/ItemFile.h"
+#include "platform/UpperCase.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -17,12 +19,6 @@ const char* const StartupFileName = "ZENTRACK.INI";
 // Period factor of files from versions before 9040, which computed the
 // simple model's period too short: 1.0712 in single precision, widened.
 constexpr double OldPeriodFactor = 1.0712000131607056;
-
-std::string capitals(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Lines 1 to 5: the saved mission.
 bool readMissionLines(ItemReader& in, ProgramState& s) {
@@ -61,7 +57,7 @@ bool readOrbitLine(ItemReader& in, ProgramState& s) {
     if (!in.readText(m.elementFileName)) return false;
     std::string satellite;
     if (!in.readText(satellite)) return false;
-    m.satelliteName = capitals(std::move(satellite));
+    m.satelliteName = upper(std::move(satellite));
     return true;
 }
 
@@ -195,18 +191,12 @@ void writeSettingsFile(Context& ctx) {
 void convertSavedLaunchToUtc(ProgramState& s) {
     SavedMission& saved = s.savedMission;
     saved.referenceTime -= s.clockSettings.totalOffsetSeconds;
-    if (saved.referenceTime >= 86400.0) {
-        saved.referenceTime -= 86400.0;
-        saved.referenceDate += 1.0;
-    } else if (saved.referenceTime < 0.0) {
-        saved.referenceTime += 86400.0;
-        saved.referenceDate -= 1.0;
-    }
+    carryIntoDay(saved.referenceTime, saved.referenceDate);
     s.settings.savedLaunchIsLocal = 0;
 }
 
 std::string priorMissionFileName(std::string typed) {
-    std::string name = capitals(std::move(typed));
+    std::string name = upper(std::move(typed));
     if (name.empty()) return StartupFileName;
     if (name.find('.') == std::string::npos) name += ".INI";
     return name;
@@ -245,18 +235,12 @@ Next readPriorMission(Context& ctx) {
     const ColourTable& c = s.colours;
 
     screen.clearScreen();
-    setColour(ctx, c.Yellow);
-    screen.locate(5, 1);
-    screen.print("The following INI files are available:\n");
+    printAt(ctx, 5, 1, c.Yellow, "The following INI files are available:\n");
     setColour(ctx, c.White);
     listIniFiles(ctx);
 
-    setColour(ctx, c.Cyan);
-    screen.locate(3, 1);
-    screen.print("(If no filetype is given, .INI will be supplied automatically)");
-    setColour(ctx, c.Green);
-    screen.locate(2, 1);
-    screen.print("Enter INI Filename (ENTER=ZENTRACK.INI): ");
+    printAt(ctx, 3, 1, c.Cyan, "(If no filetype is given, .INI will be supplied automatically)");
+    printAt(ctx, 2, 1, c.Green, "Enter INI Filename (ENTER=ZENTRACK.INI): ");
     setColour(ctx, c.Yellow);
     s.settings.settingsFileName = priorMissionFileName(plainLineEntry(ctx));
 

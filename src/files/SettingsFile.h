@@ -46,7 +46,7 @@ std::string settingsFileText(const ProgramState& state);
 void writeSettingsFile(Context& ctx);
 
 // Moves the saved launch from local time to UTC with the current total
-// offset, carrying one day at most; clears savedLaunchIsLocal.
+// offset, carrying whole days into the date; clears savedLaunchIsLocal.
 void convertSavedLaunchToUtc(ProgramState& state);
 
 // The F3 dialog: lists the *.INI files, asks for a name (".INI" added when

@@ -1,9 +1,9 @@
 #include "orbit/ElementFile.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -20,11 +20,6 @@ constexpr double RevPerDaySquaredToRadPerMinSquared = 3.030085506934597e-06;  //
 std::string columns(const std::string& line, std::size_t a, std::size_t b) { return line.substr(a - 1, b - a + 1); }
 
 double decimal(const std::string& line, std::size_t a, std::size_t b) { return numericValue(columns(line, a, b)); }
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string recordNameOf(const std::string& nameLine) {
     std::string name = nameLine.substr(0, 16);

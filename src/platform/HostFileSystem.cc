@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "platform/PosixIo.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 
 #ifndef ZENTRACK_SOURCE_DATA_DIR
 #define ZENTRACK_SOURCE_DATA_DIR ""
@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace zentrack {
 namespace {
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 int errorCodeFor(int err) {
     switch (err) {

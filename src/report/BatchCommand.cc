@@ -1,12 +1,12 @@
 #include "report/BatchCommand.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "files/SettingsFile.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 
 namespace zentrack {
 
@@ -101,11 +101,6 @@ Int16 displayKindOf(AdapterKind adapter) {
     }
 }
 
-std::string upperCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string plainFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
@@ -114,7 +109,7 @@ ElementLookup findElementSet(FileSystem& files, const std::string& path, const s
     if (!contents) return ElementLookup::FileMissing;
     ElementFileReader file(*contents);
     ElementSearch search;
-    search.requestedName = upperCase(name);
+    search.requestedName = upper(name);
     const RecordResult result = findElementRecord(file, search, elements, messages);
     if (result == RecordResult::recordNotFound) return ElementLookup::NotFound;
     if (result == RecordResult::recordFaulty) return ElementLookup::Faulty;
@@ -127,7 +122,7 @@ ElementLookup findElementSet(FileSystem& files, const std::string& path, const s
 std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name) {
     switch (result) {
         case ElementLookup::FileMissing: return "File " + path + " not found!";
-        case ElementLookup::NotFound: return "Satellite '" + upperCase(name) + "' not found!";
+        case ElementLookup::NotFound: return "Satellite '" + upper(name) + "' not found!";
         case ElementLookup::Faulty: return "Problems with data in file " + path;
         default: return "";
     }

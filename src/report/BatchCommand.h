@@ -42,7 +42,6 @@ bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitu
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);
-std::string upperCase(std::string s);
 // The file name of a path, with which the element file is opened.
 std::string plainFileName(const std::string& path);
 

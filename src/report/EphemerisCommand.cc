@@ -1,6 +1,5 @@
 #include "report/EphemerisCommand.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,13 +102,7 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     m.launchTimeUtc = secondsUtc;
     m.launchTimeLocal = secondsUtc + state.clockSettings.totalOffsetSeconds;
     m.launchDateLocal = dateUtc;
-    if (m.launchTimeLocal >= 86400.0) {
-        m.launchTimeLocal -= 86400.0;
-        m.launchDateLocal += 1.0;
-    } else if (m.launchTimeLocal < 0.0) {
-        m.launchTimeLocal += 86400.0;
-        m.launchDateLocal -= 1.0;
-    }
+    carryIntoDay(m.launchTimeLocal, m.launchDateLocal);
     return simpleModelOrbit(m, state.site, displayKind);
 }
 

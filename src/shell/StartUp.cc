@@ -6,12 +6,12 @@
 #include "dialogs/OptionsMenu.h"
 #include "dialogs/TimeDateMenu.h"
 #include "dialogs/UtcOffsetDialog.h"
-#include "display/MapData.h"
 #include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "shell/DisplayDetection.h"
 #include "shell/FatalScreens.h"
 #include "shell/MainMenu.h"
+#include "shell/MapLoading.h"
 #include "shell/MissionFlow.h"
 #include "timekeeping/ProgramClock.h"
 

@@ -8,19 +8,14 @@
 
 #include "dialogs/UtcOffsetDialog.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // Runs the dialog with two typed lines and the key for "Press any key".
 Next runDialog(FakePlatform& fake, const std::string& offset, const std::string& daylight) {

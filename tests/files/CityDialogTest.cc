@@ -10,14 +10,14 @@
 #include "files/CityDialog.h"
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 const std::string cities =
     "\"Kelmarsh, CA\",-118.4,33.8,186\r\n"
@@ -25,11 +25,6 @@ const std::string cities =
     "\"Thousand Oaks, CA\",-118.8376,34.1706,270\r\n"
     "\"Houston, TX\",-95.3633,29.7633,15\r\n"
     "\"Santa Ana, CA\",-117.8678,33.7456,33\r\n";
-
-void expectGolden(const FakePlatform& fake, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(fake.display.textDump(), fixtures / fixture, message)) << message;
-}
 
 // A platform with the city file in the working directory and a site that
 // no key of the tests selects.

@@ -9,14 +9,14 @@
 
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete file as the program writes it: a simple-model mission, Pacific
 // daylight time, another site.
@@ -51,11 +51,6 @@ ProgramState readText(const std::string& text) {
     ProgramState s;
     readSettingsText(s, text);
     return s;
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 TEST(ReadSettings, EveryItemOfACompleteFile) {
@@ -378,13 +373,15 @@ TEST(WriteSettings, AFailedWriteThrowsAndKeepsTheOldFile) {
     EXPECT_EQ(fake.files.files["ZENTRACK.INI"], completeFile);
 }
 
-TEST(ConvertSavedLaunch, CarriesOneDayEitherWay) {
+TEST(ConvertSavedLaunch, CarriesWholeDaysEitherWay) {
     struct Case {
         double time, offset, expectedTime, dateShift;
     };
     const std::vector<Case> cases = {
         {45000, -25200, 70200, 0}, {70000, -25200, 8800, 1}, {61200, -25200, 0, 1},
         {3600, 7200, 82800, -1},   {7200, 7200, 0, 0},       {0, 19800, 66600, -1},
+        // A saved time beyond its day (a hand-edited file) lands on its own day.
+        {3 * 86400.0 + 100, -28800, 28900, 3}, {-2 * 86400.0 + 100, 0, 100, -2},
     };
     for (const auto& c : cases) {
         ProgramState s;

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete settings file: a simple-model mission "STS-31  Hubble" (two
 // blanks), Pacific time with daylight saving, the built-in site.
@@ -30,11 +29,6 @@ std::string lineOf(const std::string& dump, const std::string& prefix) {
     if (at == std::string::npos) return "";
     std::size_t end = dump.find('\n', at + 1);
     return dump.substr(at + 1, end - at - 1);
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 struct DetectionCase {
