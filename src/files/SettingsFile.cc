@@ -272,4 +272,18 @@ Next readPriorMission(Context& ctx) {
     return Next::ResumeMission;
 }
 
+void takeSavedMission(ProgramState& state) {
+    Mission& m = state.mission;
+    const SavedMission& saved = state.savedMission;
+    m.title = state.lastMissionTitle;
+    m.periodSeconds = saved.period;
+    m.inclinationDeg = saved.inclination;
+    if (m.adjustmentsEntered != 1) {
+        m.longitudeAdjustDeg = saved.longitudeAdjustment;
+        m.timeAdjustSeconds = saved.orbitTimeAdjustment;
+    }
+    m.launchTimeUtc = saved.referenceTime;
+    m.launchDateUtc = saved.referenceDate;
+}
+
 }  // namespace zentrack

@@ -1,5 +1,6 @@
 #include "report/BatchCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,62 @@ void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double 
     site.siteElevationM = elevationM;
     site.siteRadiusKm = 6378.135 + elevationM / 1000.0;
 }
+
+bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
+                      std::string& error) {
+    options.clear();
+    help = false;
+    auto among = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        BatchOption o{args[i], ""};
+        bool inlineValue = false;
+        if (const auto eq = o.name.find('='); o.name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            o.value = o.name.substr(eq + 1);
+            o.name = o.name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (o.name == "--help" || o.name == "-h") {
+            help = true;
+            return true;
+        }
+        if (among(flags, o.name)) {
+            if (inlineValue) {
+                error = o.name + " takes no value";
+                return false;
+            }
+        } else if (!among(withValue, o.name)) {
+            error = "unknown argument '" + args[i] + "'";
+            return false;
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = o.name + " needs a value";
+                return false;
+            }
+            o.value = args[++i];
+        }
+        options.push_back(o);
+    }
+    return true;
+}
+
+std::vector<std::string> commandArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
+namespace {
+std::string elementFolder(const std::string& elementFile) {
+    const std::filesystem::path dir = std::filesystem::path(elementFile).parent_path();
+    return dir.empty() ? std::filesystem::current_path().string() : dir.string();
+}
+}  // namespace
+
+CommandFiles::CommandFiles(const std::string& elementFile)
+    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
 
 bool parseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;

@@ -6,10 +6,12 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Context.h"
 #include "orbit/ElementFile.h"
 #include "platform/FileSystem.h"
+#include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
 
 namespace zentrack {
@@ -34,6 +36,30 @@ void applySettingsDefaults(Context& ctx, AdapterKind adapter);
 
 // A site given on the command line.
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM);
+
+// One option of a batch command's arguments, with its value when it takes one.
+struct BatchOption {
+    std::string name, value;
+};
+
+// Reads the arguments in order: a name of withValue takes the next
+// argument or the text after '=' as its value, a name of flags none.
+// "--help" or "-h" ends the reading and sets help. False with a message
+// for an unknown argument, a missing value or a value given to a flag.
+bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
+                      std::string& error);
+
+// The arguments after the command's name (argv[1]).
+std::vector<std::string> commandArguments(int argc, char** argv);
+
+// The files of a command run from the shell: ZENTRACK.INI in the working
+// directory, the element file in the folder of its path (the working
+// directory for a plain name).
+struct CommandFiles {
+    explicit CommandFiles(const std::string& elementFile);
+    HostFileSystem settings, elements;
+};
 
 // Option values.
 bool parseNumber(const std::string& text, double& value);

@@ -157,38 +157,19 @@ std::string ephemerisUsage() {
 bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequest& r, std::string& error) {
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            inlineValue = true;
-        }
-        if (option == "--help" || option == "-h") {
-            r.help = true;
-            return true;
-        }
+    std::vector<BatchOption> options;
+    if (!readBatchOptions(args, {"--simple"},
+                          {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
+                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
+                          options, r.help, error))
+        return false;
+    if (r.help) return true;
+    for (const BatchOption& o : options) {
+        const std::string& option = o.name;
+        const std::string& value = o.value;
         if (option == "--simple") {
             r.simple = true;
             continue;
-        }
-        static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
-                                                "--inclination", "--period", "--launch-utc", "--longitude-adjust",
-                                                "--time-adjust", "--adapter"};
-        bool known = false;
-        for (const char* o : withValue) known = known || option == o;
-        if (!known) {
-            error = "unknown argument '" + args[i] + "'";
-            return false;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
         }
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
@@ -273,8 +254,7 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
 }
 
 int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args;
-    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    const std::vector<std::string> args = commandArguments(argc, argv);
     EphemerisRequest request;
     std::string error;
     if (!parseEphemerisArguments(args, request, error)) {
@@ -285,12 +265,8 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << ephemerisUsage();
         return 0;
     }
-    const std::filesystem::path work = std::filesystem::current_path();
-    HostFileSystem settingsFiles(work.string(), {});
-    std::filesystem::path elementDir = std::filesystem::path(request.elementFile).parent_path();
-    if (elementDir.empty()) elementDir = work;
-    HostFileSystem elementFiles(elementDir.string(), {});
-    return runEphemeris(request, settingsFiles, elementFiles, out, err);
+    CommandFiles files(request.elementFile);
+    return runEphemeris(request, files.settings, files.elements, out, err);
 }
 
 }  // namespace zentrack

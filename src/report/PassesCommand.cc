@@ -6,15 +6,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <thread>
 
+#include "files/SettingsFile.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
-#include "platform/HostFileSystem.h"
 #include "platform/ProgressLine.h"
 #include "report/BatchCommand.h"
 #include "report/PassOrbit.h"
@@ -449,13 +448,7 @@ bool setUpSavedMission(Context& ctx, FileSystem& files, std::vector<Job>& jobs, 
     }
     // The simple model from the saved mission, set up as the tracking
     // display does when it resumes it.
-    m.title = s.lastMissionTitle;
-    m.periodSeconds = saved.period;
-    m.inclinationDeg = saved.inclination;
-    m.longitudeAdjustDeg = saved.longitudeAdjustment;
-    m.timeAdjustSeconds = saved.orbitTimeAdjustment;
-    m.launchTimeUtc = saved.referenceTime;
-    m.launchDateUtc = saved.referenceDate;
+    takeSavedMission(s);
     launchUtcToLocal(s);
     Job job;
     job.name = m.title;
@@ -549,49 +542,22 @@ std::string passesUsage() {
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
     bool haveSatellite = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            inlineValue = true;
-        }
-        if (option == "--help" || option == "-h") {
-            r.help = true;
-            return true;
-        }
-        // Flags. An option choosing another propagator for element sets
-        // belongs here and sets r.propagator.
-        bool* flag = option == "--all"        ? &r.all
-                     : option == "--geodetic" ? &r.geodetic
-                     : option == "--visible"  ? &r.visible
-                     : option == "--utc"      ? &r.utc
-                                              : nullptr;
-        if (flag) {
-            if (inlineValue) {
-                error = option + " takes no value";
-                return false;
-            }
-            *flag = true;
-            continue;
-        }
-        static const char* const withValue[] = {"--elements", "--satellite",     "--site",   "--start",
-                                                "--days",     "--min-elevation", "--format", "--adapter"};
-        bool known = false;
-        for (const char* o : withValue) known = known || option == o;
-        if (!known) {
-            error = "unknown argument '" + args[i] + "'";
-            return false;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        }
+    std::vector<BatchOption> options;
+    // An option that selects another propagator for element sets joins
+    // the flags and sets r.propagator.
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc"},
+                          {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
+                           "--adapter"},
+                          options, r.help, error))
+        return false;
+    if (r.help) return true;
+    for (const BatchOption& o : options) {
+        const std::string& option = o.name;
+        const std::string& value = o.value;
+        if (option == "--all") r.all = true;
+        if (option == "--geodetic") r.geodetic = true;
+        if (option == "--visible") r.visible = true;
+        if (option == "--utc") r.utc = true;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -733,8 +699,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
 }
 
 int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args;
-    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    const std::vector<std::string> args = commandArguments(argc, argv);
     PassesRequest request;
     std::string error;
     if (!parsePassesArguments(args, request, error)) {
@@ -745,13 +710,9 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << passesUsage();
         return 0;
     }
-    const std::filesystem::path work = std::filesystem::current_path();
-    HostFileSystem settingsFiles(work.string(), {});
-    std::filesystem::path elementDir = std::filesystem::path(request.elementFile).parent_path();
-    if (elementDir.empty()) elementDir = work;
-    HostFileSystem elementFiles(elementDir.string(), {});
+    CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};
-    return runPasses(request, settingsFiles, elementFiles, io);
+    return runPasses(request, files.settings, files.elements, io);
 }
 
 }  // namespace zentrack

@@ -15,6 +15,7 @@
 #include "report/EphemerisCommand.h"
 #include "report/PassOrbit.h"
 #include "report/PassesCommand.h"
+#include "support/CsvFields.h"
 #include "support/FakePlatform.h"
 #include "support/HeadlessRun.h"
 
@@ -58,14 +59,7 @@ struct CommandRun {
     std::vector<std::vector<std::string>> rows;  // csv, header first
 };
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    return fields;
-}
+std::vector<std::string> split(const std::string& line) { return testing::csvFields(line); }
 
 struct Command {
     testing::MemoryFileSystem files;
@@ -97,6 +91,17 @@ struct Command {
         return r;
     }
 };
+
+// A set of ELEMENTS.TXT, found as the command finds it.
+ElementSet setNamed(FileSystem& files, const std::string& name) {
+    struct Quiet : RecordMessages {
+        void line(const std::string&) override {}
+    } quiet;
+    ElementSet set;
+    std::string recordName;
+    EXPECT_EQ(findElementSet(files, "ELEMENTS.TXT", name, quiet, set, recordName), ElementLookup::Found);
+    return set;
+}
 
 const std::vector<std::string> IssArgs = {"--elements", "ELEMENTS.TXT", "--satellite", "iss"};
 
@@ -170,13 +175,7 @@ TEST(Passes, PassesCutByTheWindowKeepTheirRealTimes) {
 // of the Earth it never rises: one line each, no pass.
 TEST(Passes, SteadyViewsAreOneLine) {
     Command c;
-    ElementSet set;
-    std::string name;
-    struct Quiet : RecordMessages {
-        void line(const std::string&) override {}
-    } quiet;
-    ASSERT_EQ(findElementSet(c.files, "ELEMENTS.TXT", "GEO", quiet, set, name), ElementLookup::Found);
-    const PassOrbit probe = PassOrbit::elementSet(set, Site{}, SiteModel::Spherical);
+    const PassOrbit probe = PassOrbit::elementSet(setNamed(c.files, "GEO"), Site{}, SiteModel::Spherical);
     const Vector3 r = probe.look(0).satelliteEcefKm;
     const double longitude = std::atan2(r.y, r.x) * 57.29577951308232;
 
@@ -236,13 +235,7 @@ TEST(Passes, SunlitTimesAndVisiblePasses) {
     const std::vector<std::string> args = with(IssArgs, {"--start", "2020-01-01T19:42:47Z", "--format", "csv"});
     const CommandRun all = c.run(args);
     ASSERT_GT(all.rows.size(), 10u);
-    ElementSet set;
-    std::string name;
-    struct Quiet : RecordMessages {
-        void line(const std::string&) override {}
-    } quiet;
-    ASSERT_EQ(findElementSet(c.files, "ELEMENTS.TXT", "ISS", quiet, set, name), ElementLookup::Found);
-    const PassOrbit orbit = PassOrbit::elementSet(set, Site{}, SiteModel::Spherical);
+    const PassOrbit orbit = PassOrbit::elementSet(setNamed(c.files, "ISS"), Site{}, SiteModel::Spherical);
     auto margin = [&](JulianDay utc) {
         const LookSample x = orbit.look(orbit.elapsedAt(utc));
         return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc));
