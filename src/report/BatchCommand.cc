@@ -66,6 +66,19 @@ void applySettingsDefaults(Context& ctx, AdapterKind adapter) {
     state.display.kind = displayKindOf(adapter);
 }
 
+namespace {
+AdapterKind adapterNamed(const std::string& name) {
+    AdapterKind adapter = AdapterKind::Vga;
+    if (!parseAdapterOption(name, adapter)) adapter = AdapterKind::Vga;
+    return adapter;
+}
+}  // namespace
+
+BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsFiles)
+    : adapter(adapterNamed(adapterName)), batch(adapter, settingsFiles), ctx{state, batch.platform()} {
+    applySettingsDefaults(ctx, adapter);
+}
+
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
     site.siteName = "--site";
     site.siteLatitudeDeg = latitudeDeg;

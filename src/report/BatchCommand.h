@@ -34,6 +34,17 @@ private:
 // the display kind of the adapter.
 void applySettingsDefaults(Context& ctx, AdapterKind adapter);
 
+// The program state of a command on a batch platform, with the settings
+// defaults applied for the display kind named by adapterName (vga when
+// the name is unknown; the option reader refuses those).
+struct BatchSession {
+    BatchSession(const std::string& adapterName, FileSystem& settingsFiles);
+    AdapterKind adapter = AdapterKind::Vga;
+    BatchPlatform batch;
+    ProgramState state;
+    Context ctx;
+};
+
 // A site given on the command line.
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM);
 

@@ -212,14 +212,10 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
 
 int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, std::ostream& out,
                  std::ostream& err) {
-    AdapterKind adapter = AdapterKind::Vga;
-    parseAdapterKind(r.adapter, adapter);
-    BatchPlatform batch(adapter, settingsFiles);
-    ProgramState state;
-    Context ctx{state, batch.platform()};
-
     // The site and the clock settings of the settings file.
-    applySettingsDefaults(ctx, adapter);
+    BatchSession session(r.adapter, settingsFiles);
+    ProgramState& state = session.state;
+    const AdapterKind adapter = session.adapter;
     if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
     std::optional<MissionOrbit> orbit;
     try {

@@ -608,12 +608,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
 }
 
 int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io) {
-    AdapterKind adapter = AdapterKind::Vga;
-    parseAdapterKind(r.adapter, adapter);
-    BatchPlatform batch(adapter, settingsFiles);
-    ProgramState state;
-    Context ctx{state, batch.platform()};
-    applySettingsDefaults(ctx, adapter);
+    BatchSession session(r.adapter, settingsFiles);
+    ProgramState& state = session.state;
+    Context& ctx = session.ctx;
     if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
     updateZoneLabel(state);
 
