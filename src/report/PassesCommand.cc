@@ -200,6 +200,7 @@ struct JobResult {
     SteadyView steady = SteadyView::None;
     std::optional<JulianDay> failedFrom;
     bool nothingComputable = false;
+    std::optional<JulianDay> launchAfterWindow;  // the simple model's launch, when the window ends before it
 };
 
 double sunElevationAt(JulianDay utc, const Vector3& up) {
@@ -243,6 +244,14 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
     PassSearchRequest request;
     request.startSeconds = orbit->elapsedAt(run.startUtc);
     request.endSeconds = request.startSeconds + run.days * 86400.0;
+    if (!job.elementSet) {
+        // Before its launch the simple model's spacecraft is nowhere in orbit.
+        if (request.endSeconds <= 0) {
+            result.launchAfterWindow = run.startUtc - request.startSeconds / 86400.0;
+            return result;
+        }
+        request.startSeconds = std::max(request.startSeconds, 0.0);
+    }
     request.minElevationDeg = run.minElevationDeg;
     request.orbit = orbit->extent();
     request.siteEcefKm = orbit->site().positionKm;
@@ -658,7 +667,9 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
             all.push_back(f);
         }
         if (res.nothingComputable) ++uncomputable;
-        const std::string note = output.notice(jobs[i].name, res);
+        std::string note = output.notice(jobs[i].name, res);
+        if (res.launchAfterWindow)
+            note = jobs[i].name + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
         if (!note.empty()) {
             report(io.err, note);
             ++steady;

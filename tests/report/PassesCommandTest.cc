@@ -371,6 +371,17 @@ TEST(Passes, SimpleModelMissionSavedByTheTracker) {
         EXPECT_GE(std::stod(split(after)[13]), 0) << line;
     }
     EXPECT_GE(passes, 4);
+
+    // Before the launch there is nothing to predict.
+    const testing::RunResult early =
+        testing::runZentrack(dir, {"passes", "--start", "2026-12-20T00:00:00Z", "--days", "1"});
+    EXPECT_EQ(early.exitStatus, 0);
+    EXPECT_NE(early.output.find("STS-200 TEST is launched at 2026-12-21T20:00:00Z, after the window\n"),
+              std::string::npos)
+        << early.output;
+    const testing::RunResult before =
+        testing::runZentrack(dir, {"passes", "--start", "2026-12-21T19:00:00Z", "--days", "1", "--format", "csv"});
+    EXPECT_EQ(before.output, csv.output);
 }
 
 TEST(Passes, Errors) {
@@ -425,6 +436,30 @@ TEST(Passes, Errors) {
         }
         EXPECT_EQ(r.out, "");
     }
+}
+
+// An element-set mission of ZENTRACK.INI reads its set again from its
+// file: the same passes as with --elements.
+TEST(Passes, ElementSetMissionReadsItsFileAgain) {
+    Command c;
+    ProgramState s;
+    s.clockSettings.utcOffsetHours = -8;
+    s.mission.title = "ISS (ZARYA) (ELEMENTS.TXT)";
+    s.mission.orbitSource = 1;
+    s.mission.elementFileName = "ELEMENTS.TXT";
+    s.mission.satelliteName = "ISS";
+    s.mission.periodSeconds = 5576;
+    c.files.files["ZENTRACK.INI"] = settingsFileText(s);
+    const CommandRun saved = c.run({"--start", "2020-01-02T00:00:00Z", "--format", "csv"});
+    const CommandRun given = c.run(with(IssArgs, {"--start", "2020-01-02T00:00:00Z", "--format", "csv"}));
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_GT(saved.rows.size(), 10u);
+    EXPECT_EQ(saved.rows, given.rows);
+
+    c.files.files.erase("ELEMENTS.TXT");
+    const CommandRun missing = c.run({});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "zentrack passes: File ELEMENTS.TXT not found!\n");
 }
 
 // No mission: no settings file, an empty title, a period of 0.
