@@ -427,7 +427,7 @@ struct Output {
         if (all.empty() && notes.empty()) out << "No passes.\n";
         if (early || late || !all.empty()) {
             out << "\n";
-            if (early) out << "< rose before the start, > sets after the end of the window\n";
+            if (early || late) out << "< rose before the start, > sets after the end of the window\n";
             if (!all.empty()) out << "* visible: sunlit while the Sun is 6 degrees or more below the horizon\n";
         }
         for (const std::string& n : notes) out << n << "\n";
