@@ -227,14 +227,23 @@ struct RunSettings {
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
     Int16 displayKind = Vga640x480;
+    PassPropagator propagator = PassPropagator::NearEarth;
 };
+
+// The orbit of a job, from the propagator the request chose.
+PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
+    if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
+    switch (run.propagator) {
+        case PassPropagator::NearEarth: break;
+    }
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel);
+}
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
     JobResult result;
     std::optional<PassOrbit> orbit;
     try {
-        orbit = job.elementSet ? PassOrbit::elementSet(job.elements, run.site, run.siteModel)
-                               : PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
+        orbit = orbitOf(job, simple, run);
     } catch (const OrbitDecayedError& e) {
         result.nothingComputable = true;
         result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
@@ -651,6 +660,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
     run.displayKind = state.display.kind;
+    run.propagator = r.propagator;
 
     const std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
