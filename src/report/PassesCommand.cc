@@ -114,6 +114,12 @@ std::string fixed(double v, int decimals) {
     return trimmed(formatPicture(picture, v));
 }
 
+// An azimuth with three decimals, 0 <= az < 360 also after rounding.
+std::string azimuthText(double az) {
+    const std::string t = fixed(az, 3);
+    return t == "360.000" ? "0.000" : t;
+}
+
 // The orbit number cut to hundredths, as the status panel shows it.
 double orbitNumberCut(double n) { return std::floor(n * 100.0) / 100.0; }
 
@@ -347,9 +353,9 @@ struct Output {
         out << CsvHeader << '\n';
         for (const FoundPass& f : all) {
             const Pass& p = f.pass;
-            out << csvText(jobs[f.job].name) << ',' << isoTenths(p.aos.utc) << ',' << fixed(p.aos.azimuthDeg, 3) << ','
-                << isoTenths(p.tca.utc) << ',' << fixed(p.tca.elevationDeg, 3) << ',' << fixed(p.tca.azimuthDeg, 3)
-                << ',' << isoTenths(p.los.utc) << ',' << fixed(p.los.azimuthDeg, 3) << ','
+            out << csvText(jobs[f.job].name) << ',' << isoTenths(p.aos.utc) << ',' << azimuthText(p.aos.azimuthDeg) << ','
+                << isoTenths(p.tca.utc) << ',' << fixed(p.tca.elevationDeg, 3) << ',' << azimuthText(p.tca.azimuthDeg)
+                << ',' << isoTenths(p.los.utc) << ',' << azimuthText(p.los.azimuthDeg) << ','
                 << fixed(p.los.t - p.aos.t, 1) << ',' << fixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
                 << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
                 << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p)
@@ -365,10 +371,10 @@ struct Output {
             const Pass& p = f.pass;
             out << (i ? ",\n " : "\n ") << "{\"satellite\": " << jsonText(jobs[f.job].name)
                 << ", \"aos_utc\": " << jsonText(isoTenths(p.aos.utc)) << ", \"aos_azimuth_deg\": "
-                << fixed(p.aos.azimuthDeg, 3) << ", \"tca_utc\": " << jsonText(isoTenths(p.tca.utc))
+                << azimuthText(p.aos.azimuthDeg) << ", \"tca_utc\": " << jsonText(isoTenths(p.tca.utc))
                 << ", \"tca_elevation_deg\": " << fixed(p.tca.elevationDeg, 3)
-                << ", \"tca_azimuth_deg\": " << fixed(p.tca.azimuthDeg, 3) << ", \"los_utc\": "
-                << jsonText(isoTenths(p.los.utc)) << ", \"los_azimuth_deg\": " << fixed(p.los.azimuthDeg, 3)
+                << ", \"tca_azimuth_deg\": " << azimuthText(p.tca.azimuthDeg) << ", \"los_utc\": "
+                << jsonText(isoTenths(p.los.utc)) << ", \"los_azimuth_deg\": " << azimuthText(p.los.azimuthDeg)
                 << ", \"duration_s\": " << fixed(p.los.t - p.aos.t, 1)
                 << ", \"orbit_number\": " << fixed(orbitNumberCut(p.aos.orbitNumber), 2)
                 << ", \"sunlit_at_tca\": " << (f.light.sunlitAtTca ? 1 : 0)
