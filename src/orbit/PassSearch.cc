@@ -182,7 +182,7 @@ PassSearchResult findPasses(const PassSearchRequest& request, const LookFunction
     const LookSample first = cur;
     std::optional<LookSample> prev;
     try {
-        prev = s.at(T0 - h);
+        if (T0 - h >= request.earliestSeconds) prev = s.at(T0 - h);
     } catch (const Uncomputable&) {
     }
 
@@ -193,8 +193,8 @@ PassSearchResult findPasses(const PassSearchRequest& request, const LookFunction
         LookSample rise = first;
         try {
             for (double t = T0 - h;; t -= h) {
-                if (t < T0 - reach) break;
-                const LookSample q = s.at(t);
+                if (t < T0 - reach || back.back().t <= request.earliestSeconds) break;
+                const LookSample q = s.at(std::max(t, request.earliestSeconds));
                 back.push_back(q);
                 if (s.above(q) < 0) {
                     rise = s.crossing(q, back[back.size() - 2]);

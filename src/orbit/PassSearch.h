@@ -45,6 +45,9 @@ struct PassSearchRequest {
     double minElevationDeg = 0;
     OrbitExtent orbit;
     Vector3 siteEcefKm;  // the site's Earth-fixed position
+    // The earliest time the orbit exists (a launch): a pass under way then
+    // rises at that time.
+    double earliestSeconds = -1e300;
 };
 
 struct Pass {

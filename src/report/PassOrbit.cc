@@ -102,8 +102,11 @@ OrbitExtent PassOrbit::extent() const {
         // The track's latitude swings as i x sin(argument): at the equator
         // it moves faster than a great circle by this factor.
         const double i = s.inclinationDeg * Degree;
+        // During the first half hour the ascent adds up to a quarter of
+        // the orbital rate (the base longitude's drift, the latitude blend).
         e.angularRateFactor = std::sqrt(1.0 + i * i) * std::max(1.0, 2.0 * angle::Pi / e.periodSeconds /
-                                                                          std::sqrt(Mu / (r * r * r)));
+                                                                          std::sqrt(Mu / (r * r * r))) +
+                              0.5;
     }
     return e;
 }

@@ -266,6 +266,7 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
             return result;
         }
         request.startSeconds = std::max(request.startSeconds, 0.0);
+        request.earliestSeconds = 0;
     }
     request.minElevationDeg = run.minElevationDeg;
     request.orbit = orbit->extent();
@@ -393,7 +394,8 @@ struct Output {
         const Site& site = run.site;
         const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
-        out << fit("Passes of " + who + " over " + site.siteName) << "\n";
+        // A site of --site has no name; the next line gives its place.
+        out << fit("Passes of " + who + (request.haveSite ? std::string() : " over " + site.siteName)) << "\n";
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
             << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))

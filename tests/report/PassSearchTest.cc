@@ -10,6 +10,7 @@
 #include "orbit/PassSearch.h"
 #include "report/PassOrbit.h"
 #include "report/PassTestSupport.h"
+#include "core/ProgramState.h"
 
 namespace zentrack {
 namespace {
@@ -36,7 +37,18 @@ struct Case {
     double minElevationDeg;
     SiteModel model = SiteModel::Spherical;
     bool underSatellite = false;  // put the site at the satellite's longitude at the start
+    bool simpleModel = false;     // the simple model of inclination orbit.i, from its launch
 };
+
+// A simple-model mission of the inclination launched at 2020-01-01 12:00 UTC.
+Mission simpleMission(double inclinationDeg) {
+    Mission m;
+    m.periodSeconds = 5426.92455073567;
+    m.inclinationDeg = inclinationDeg;
+    m.launchDateUtc = m.launchDateLocal = 2458849.5;
+    m.launchTimeUtc = m.launchTimeLocal = 43200;
+    return m;
+}
 
 const Site Equator = site(0, 10, 0);
 const Site Sixty = site(60, 25, 100);
@@ -60,6 +72,8 @@ const Case Cases[] = {
     {Geostationary, Equator, 24, 0, SiteModel::Spherical, true},
     {Geostationary, North80, 24, 0},
     {Geostationary, Sixty, 24, 15, SiteModel::Spherical, true},
+    {Orbit{"simple model 57", 0, 0, 57, 0, 0, 0}, Middle, 12, 0, SiteModel::Spherical, false, true},
+    {Orbit{"simple model 28.45", 0, 0, 28.45, 0, 0, 0}, site(28.5, -80.6, 3), 12, 0, SiteModel::Spherical, false, true},
 };
 
 double longitudeOf(const Vector3& r) { return std::atan2(r.y, r.x) * 57.29577951308232; }
@@ -73,14 +87,18 @@ class PassScan : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
     const Case& c = GetParam();
-    const ElementSet set = elementSet(c.orbit.n, c.orbit.e, c.orbit.i, c.orbit.raan, c.orbit.argp, c.orbit.m);
+    const ElementSet set =
+        elementSet(c.simpleModel ? 15.5 : c.orbit.n, c.orbit.e, c.orbit.i, c.orbit.raan, c.orbit.argp, c.orbit.m);
     Site where = c.where;
-    const double t0 = 3600, t1 = t0 + c.hours * 3600;
+    // The simple model from its launch, ascent included.
+    const double t0 = c.simpleModel ? 0 : 3600, t1 = t0 + c.hours * 3600;
     if (c.underSatellite) {
         const PassOrbit probe = PassOrbit::elementSet(set, where, c.model);
         where.siteLongitudeDeg = longitudeOf(probe.look(t0).satelliteEcefKm);
     }
-    const PassOrbit orbit = PassOrbit::elementSet(set, where, c.model);
+    const PassOrbit orbit = c.simpleModel
+                                ? PassOrbit::simpleModel(simpleMission(c.orbit.i), where, Vga640x480, c.model)
+                                : PassOrbit::elementSet(set, where, c.model);
     auto elevation = [&](double t) { return orbit.look(t).elevationDeg; };
     const double limit = c.minElevationDeg;
 
@@ -90,6 +108,7 @@ TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
     request.minElevationDeg = limit;
     request.orbit = orbit.extent();
     request.siteEcefKm = orbit.site().positionKm;
+    if (c.simpleModel) request.earliestSeconds = 0;
     const PassSearchResult found = findPasses(request, [&](double t) { return orbit.look(t); });
 
     std::vector<ScanRun> runs;
@@ -127,7 +146,12 @@ TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
         const Pass& p = *long_[k];
         const ScanRun& r = runs[k];
         SCOPED_TRACE(::testing::Message() << c.orbit.name << " pass " << k << " AOS " << p.aos.t);
-        if (r.from == t0) {
+        const bool atLaunch = c.simpleModel && r.from == t0;
+        if (atLaunch) {
+            // Under way at the launch: it rises there.
+            EXPECT_EQ(p.aos.t, t0);
+            EXPECT_FALSE(p.startsBeforeWindow);
+        } else if (r.from == t0) {
             EXPECT_TRUE(p.startsBeforeWindow);
             EXPECT_LE(p.aos.t, t0);
         } else {
@@ -143,7 +167,9 @@ TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
         }
         // The instants themselves, within 0.1 s.
         EXPECT_GE(elevation(p.aos.t), limit);
-        EXPECT_LT(elevation(p.aos.t - 0.1), limit);
+        if (!atLaunch) {
+            EXPECT_LT(elevation(p.aos.t - 0.1), limit);
+        }
         EXPECT_GE(elevation(p.los.t), limit);
         EXPECT_LT(elevation(p.los.t + 0.1), limit);
         // The culmination: no sample of the scan is higher, none near it
