@@ -119,7 +119,7 @@ bool searchFile(Context& ctx, std::string fileText, const std::string& search, c
         screen.print(formatGeneral(counter) + "\n");
         CityRecord city;
         if (!reader.next(city)) return false;
-        if (!cityNameMatches(city.name, search)) continue;
+        if (city.faulty || !cityNameMatches(city.name, search)) continue;
         if (confirmCity(ctx, city, false, colours)) {
             takeSite(ctx.state, city);
             return true;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/ItemFile.h"
+#include "files/ValueRanges.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
@@ -20,13 +21,33 @@ const char* const StartupFileName = "ZENTRACK.INI";
 // simple model's period too short: 1.0712 in single precision, widened.
 constexpr double OldPeriodFactor = 1.0712000131607056;
 
+// A number item that must lie in the range 'fits' accepts; a value outside
+// it cannot be read like an item that is no number, and 'out' keeps its
+// value.
+bool readInRange(ItemReader& in, double& out, bool (*fits)(double)) {
+    double value = 0.0;
+    if (!in.readNumber(value) || !fits(value)) return false;
+    out = value;
+    return true;
+}
+
+// The UTC offset, or -99 when it was never set.
+bool isUtcOffsetOrUnset(double hours) { return hours == -99.0 || isUtcOffset(hours); }
+
+// The launch date of an element-set mission: 0 when none was given.
+bool isLaunchDateOrNone(double julianDay) { return julianDay == 0.0 || isCalendarDay(julianDay); }
+
+// The period of a saved mission: 0 in a file without a mission and for
+// element-set missions, which take theirs from the elements.
+bool isSavedPeriod(double seconds) { return seconds == 0.0 || isOrbitPeriod(seconds); }
+
 // Lines 1 to 5: the saved mission.
 bool readMissionLines(ItemReader& in, ProgramState& s) {
     SavedMission& saved = s.savedMission;
-    return in.readText(s.lastMissionTitle) && in.readNumber(saved.period) && in.readNumber(saved.inclination) &&
-           in.readNumber(saved.referenceDate) && in.readNumber(saved.referenceTime) &&
-           in.readInt16(s.options.savedGridLines) && in.readNumber(saved.longitudeAdjustment) &&
-           in.readNumber(saved.orbitTimeAdjustment);
+    return in.readText(s.lastMissionTitle) && readInRange(in, saved.period, isSavedPeriod) &&
+           in.readNumber(saved.inclination) && readInRange(in, saved.referenceDate, isCalendarDay) &&
+           readInRange(in, saved.referenceTime, isTimeOfDay) && in.readInt16(s.options.savedGridLines) &&
+           in.readNumber(saved.longitudeAdjustment) && in.readNumber(saved.orbitTimeAdjustment);
 }
 
 // Line 6: node data and tracking stations, applied only at start-up.
@@ -41,7 +62,8 @@ bool readOptionsLine(ItemReader& in, ProgramState& s) {
 bool readClockLine(ItemReader& in, ProgramState& s) {
     double utcOffset = 0.0;
     Int16 daylightFlag = 0, slowComputer = 0;
-    if (!(in.readNumber(utcOffset) && in.readInt16(daylightFlag) && in.readInt16(slowComputer))) return false;
+    if (!(readInRange(in, utcOffset, isUtcOffsetOrUnset) && in.readInt16(daylightFlag) && in.readInt16(slowComputer)))
+        return false;
     s.savedMission.utcOffsetRead = utcOffset;
     s.savedMission.daylightFlagRead = daylightFlag;
     s.options.slowComputer = slowComputer;
@@ -64,8 +86,9 @@ bool readOrbitLine(ItemReader& in, ProgramState& s) {
 // Line 9: the site, taken only when all four items are there.
 bool readSiteLine(ItemReader& in, ProgramState& s) {
     Site site = s.site;
-    if (!(in.readText(site.siteName) && in.readNumber(site.siteLongitudeDeg) && in.readNumber(site.siteLatitudeDeg) &&
-          in.readNumber(site.siteElevationM)))
+    if (!(in.readText(site.siteName) && readInRange(in, site.siteLongitudeDeg, isSiteLongitude) &&
+          readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
+          readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
     site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
     s.site = site;
@@ -75,8 +98,8 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
 // Line 10: version, time display, element-mission launch, time suffix.
 bool readVersionLine(ItemReader& in, ProgramState& s) {
     return in.readInt16(s.settings.fileVersion) && in.readInt16(s.options.showMetTimes) &&
-           in.readNumber(s.mission.metLaunchDate) && in.readNumber(s.mission.metLaunchTime) &&
-           in.readText(s.clockSettings.utcLabel);
+           readInRange(in, s.mission.metLaunchDate, isLaunchDateOrNone) &&
+           readInRange(in, s.mission.metLaunchTime, isTimeOfDay) && in.readText(s.clockSettings.utcLabel);
 }
 
 void setReadDefaults(ProgramState& s) {
@@ -94,7 +117,9 @@ void setReadDefaults(ProgramState& s) {
 
 }  // namespace
 
-void readSettingsText(ProgramState& s, std::string_view text) {
+namespace {
+
+void readLines(ProgramState& s, std::string_view text) {
     setReadDefaults(s);
     ItemReader in(text);
     if (!readMissionLines(in, s)) {
@@ -110,6 +135,15 @@ void readSettingsText(ProgramState& s, std::string_view text) {
 
     if (s.clockSettings.utcLabel.empty()) s.clockSettings.utcLabel = " UTC";
     if (s.mission.orbitSource == 0 && s.settings.fileVersion < 9040) s.savedMission.period *= OldPeriodFactor;
+}
+
+}  // namespace
+
+void readSettingsText(ProgramState& s, std::string_view text) {
+    readLines(s, text);
+    // A simple-model mission cannot be computed without its period: a file
+    // that gives none holds no mission.
+    if (s.mission.orbitSource == 0 && s.savedMission.period == 0.0) s.lastMissionTitle.clear();
 }
 
 void readSettingsFile(Context& ctx) {

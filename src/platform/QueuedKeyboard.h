@@ -31,6 +31,7 @@ protected:
     void queueKey(const std::string& key);
     bool keyWaiting() const { return !keys_.empty(); }
     void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
     // Throws QuitRequested once requestQuit was called.
     void endIfQuitRequested() const;
 

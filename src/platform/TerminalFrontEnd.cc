@@ -172,6 +172,7 @@ public:
     Keyboard& keyboard() override { return *this; }
     DosClock& clock() override { return *this; }
     CommandInterpreter& shell() override { return shell_; }
+    bool quitPending() const override { return quitRequested() || quitSignal; }
 
     // The DOS shell on the terminal in its normal mode: the program's
     // screen ("Enter 'EXIT' to return...") is left on the normal screen as

@@ -16,6 +16,7 @@
 #include "orbit/SunPosition.h"
 #include "platform/ProgressLine.h"
 #include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -720,7 +721,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         case PassFormat::Json: output.json(io.out, jobs, all); break;
         case PassFormat::Text: output.text(io.out, jobs, all, notes); break;
     }
-    io.out.flush();
+    if (!finishOutput(io.out, io.err, "passes")) return 1;
     return uncomputable == jobs.size() ? 1 : 0;
 }
 
@@ -734,7 +735,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (request.help) {
         out << passesUsage();
-        return 0;
+        return finishOutput(out, err, "passes") ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};

@@ -462,6 +462,22 @@ TEST(Passes, ElementSetMissionReadsItsFileAgain) {
     EXPECT_EQ(missing.err, "zentrack passes: File ELEMENTS.TXT not found!\n");
 }
 
+// Standard output on a full device: status 1 and the reason.
+TEST(Passes, StandardOutputOnAFullDevice) {
+    testing::WorkDir dir;
+    dir.write("ELEMENTS.TXT", Iss);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"passes", "--elements", "ELEMENTS.TXT", "--satellite", "ISS", "--start",
+                                   "2020-01-01T19:42:47Z", "--days", "1"},
+          std::vector<std::string>{"passes", "--help"}}) {
+        const testing::RunResult r = testing::runZentrack(dir, args, "/dev/full");
+        EXPECT_EQ(r.exitStatus, 1) << args.back();
+        EXPECT_NE(r.output.find("zentrack passes: cannot write the output: No space left on device"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
 // No mission: no settings file, an empty title, a period of 0.
 TEST(Passes, NoSavedMission) {
     ProgramState withoutTitle;
