@@ -6,15 +6,19 @@
 
 namespace zentrack {
 
-ProgressLine::ProgressLine(int fd, std::string label)
-    : fd_(fd), terminal_(isatty(fd) == 1), label_(std::move(label)), start_(std::chrono::steady_clock::now()),
+ProgressLine::ProgressLine(int fd, std::string label, Clock clock)
+    : fd_(fd),
+      terminal_(isatty(fd) == 1),
+      label_(std::move(label)),
+      clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })),
+      start_(clock_()),
       last_(start_) {}
 
 ProgressLine::~ProgressLine() { finish(); }
 
 void ProgressLine::update(long done, long total) {
     if (!terminal_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (now - start_ < std::chrono::seconds(1)) return;
     if (shown_ && now - last_ < std::chrono::milliseconds(200) && done < total) return;
     last_ = now;

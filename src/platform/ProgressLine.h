@@ -4,14 +4,17 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace zentrack {
 
 class ProgressLine {
 public:
-    // fd is the descriptor to write to (2); nothing is shown unless it is a terminal.
-    explicit ProgressLine(int fd, std::string label);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // fd is the descriptor to write to (2); nothing is shown unless it is
+    // a terminal. The clock is the host's steady clock unless given.
+    ProgressLine(int fd, std::string label, Clock clock = {});
     ~ProgressLine();
     void update(long done, long total);
     void finish();
@@ -21,6 +24,7 @@ private:
     bool terminal_;
     bool shown_ = false;
     std::string label_;
+    Clock clock_;
     std::chrono::steady_clock::time_point start_, last_;
 };
 
