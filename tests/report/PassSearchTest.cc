@@ -4,7 +4,9 @@
 // sites from the equator to 80 degrees.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "orbit/PassSearch.h"
@@ -189,7 +191,14 @@ TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OrbitsAndSites, PassScan, ::testing::ValuesIn(Cases));
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index) + "_" + info.param.orbit.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(OrbitsAndSites, PassScan, ::testing::ValuesIn(Cases), caseName);
 
 // Every pass of a day, searched again with the threshold 0.01 and 0.05
 // degree under its maximum: the search finds it although it lasts only
