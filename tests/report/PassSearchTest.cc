@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,11 @@ TEST_P(PassScan, FindsWhatAOneSecondScanFinds) {
         }
         EXPECT_LE(nearby, p.tca.elevationDeg + 0.001);
     }
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.orbit.name << " from " << c.where.siteLatitudeDeg << "," << c.where.siteLongitudeDeg << ","
+        << c.where.siteElevationM << ", " << c.hours << " h";
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
