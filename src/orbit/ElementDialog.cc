@@ -165,7 +165,7 @@ void takeElementSetAsMission(ProgramState& state) {
     if (upper(m.satelliteName.substr(0, 3)) != "STS") state.options.showMetTimes = 0;
     m.orbitSource = 1;
     m.elementsReadThisRun = 1;
-    state.sgp4 = initialiseSgp4(e);
+    state.sgp4 = initialiseSgp4(e, state.options.deepSpace != 0);
     m.inclinationDeg = e.inclinationDeg;
     m.title = elementMissionTitle(m.satelliteName, m.elementFileName);
     m.launchTimeUtc = (e.epochDay - std::floor(e.epochDay)) * 86400.0;

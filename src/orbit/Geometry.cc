@@ -85,19 +85,29 @@ ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double s
 }
 
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
+    DeepSpaceIntegrator fromEpoch;
+    return locateElementSatellite(sgp4, fromEpoch, e);
+}
+
+LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double e) {
     LocatedSatellite located;
-    located.propagated = propagateSgp4(sgp4, e / 60.0);
+    located.propagated = propagateSgp4(sgp4, integrator, e / 60.0);
     setInstant(located.instant, sgp4.elements().epochJulianDay + e / 86400.0);
     located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.instant.siderealAngle);
     return located;
 }
 
 std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
+    DeepSpaceIntegrator integrator;
+    return findAscendingNode(sgp4, integrator, t);
+}
+
+std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double t) {
     // A crossing lies within one revolution; a search that runs much
     // longer has met an orbit that stays in the equator plane.
     const double limit = 1.5 * 86400.0 / sgp4.elements().meanMotionRevDay;
     const double start = t;
-    double lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
+    double lat = locateElementSatellite(sgp4, integrator, t).point.latitudeDeg;
     const bool backward = lat >= 0;
     double p = lat, previousT = t;
     while (backward ? lat >= 0 : lat <= 0) {
@@ -106,7 +116,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
         const double step = std::fabs(p) > FineSearchLatitude ? 5.0 * std::fabs(p) : 1.0;
         previousT = t;
         t = backward ? t - step : t + step;
-        lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
+        lat = locateElementSatellite(sgp4, integrator, t).point.latitudeDeg;
     }
     // The latitude goes through 0 between the last two trial times.
     const double q = lat;
@@ -116,18 +126,19 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
 ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
     const double n = sgp4.elements().meanMotionRevDay;
     ElementSetTiming result;
+    DeepSpaceIntegrator integrator;
     auto withoutSearch = [&] {
         result.periodSeconds = 86400.0 / n;
         result.timing.nodalRate = n * TwoPi / 86400.0;
         result.timing.referenceNodeSeconds = 0;
         // The epoch must be computable, as the search would have found.
-        locateElementSatellite(sgp4, 0);
+        locateElementSatellite(sgp4, integrator, 0);
         return result;
     };
     if (n < 2.0) return withoutSearch();
-    const std::optional<double> t1 = findAscendingNode(sgp4, 0);
+    const std::optional<double> t1 = findAscendingNode(sgp4, integrator, 0);
     const double t = std::floor(86400.0 / n + 0.5);
-    const std::optional<double> t2 = t1 ? findAscendingNode(sgp4, t) : std::nullopt;
+    const std::optional<double> t2 = t1 ? findAscendingNode(sgp4, integrator, t) : std::nullopt;
     if (!t1 || !t2 || !(*t2 > *t1)) return withoutSearch();
     result.timing.referenceNodeSeconds = *t1;
     result.periodSeconds = *t2 - *t1;
