@@ -240,10 +240,7 @@ struct RunSettings {
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
     if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
-    switch (run.propagator) {
-        case PassPropagator::NearEarth: break;
-    }
-    return PassOrbit::elementSet(job.elements, run.site, run.siteModel);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
 }
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -525,7 +522,7 @@ std::string passesUsage() {
            "                  [--site LAT,LON,ELEV_M] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
-           "                  [--format text|csv|json] [--adapter KIND]\n"
+           "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -553,6 +550,8 @@ std::string passesUsage() {
            "  --visible              only passes visible to the eye, with their sunlit times\n"
            "  --utc                  times of the table in UTC rather than local time\n"
            "  --format FORMAT        text (80 columns, default), csv or json\n"
+           "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
+           "                         Molniya) take the deep-space equations; off by default\n"
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
@@ -570,9 +569,7 @@ std::string passesUsage() {
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
     bool haveSatellite = false;
     std::vector<BatchOption> options;
-    // An option that selects another propagator for element sets joins
-    // the flags and sets r.propagator.
-    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc"},
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
                            "--adapter"},
                           options, r.help, error))
@@ -585,6 +582,7 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--visible") r.visible = true;
         if (option == "--utc") r.utc = true;
+        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;

@@ -15,8 +15,9 @@ namespace zentrack {
 enum class PassFormat { Text, Csv, Json };
 
 // Which propagator computes element sets: the program's near-Earth model
-// is the only one so far; an option that selects another sets this field.
-enum class PassPropagator { NearEarth };
+// for every set, or (--deep-space) the deep-space equations for sets of
+// 225 minutes and more.
+enum class PassPropagator { NearEarth, DeepSpace };
 
 struct PassesRequest {
     bool help = false;

@@ -316,6 +316,27 @@ TEST(Passes, AllSetsAndJson) {
     EXPECT_NE(j.out.find("\"under_way\": null}"), std::string::npos);
 }
 
+// --deep-space changes the passes of a 12-hour set and nothing of a
+// near-Earth one.
+TEST(Passes, DeepSpaceOptionTakesLongPeriodSetsOnly) {
+    Command c;
+    c.files.files["ELEMENTS.TXT"] += "MOLNIYA TEST\r\n"
+                                     "1 90002U 20002A   20150.25000000  .00000120  00000-0  10000-3 0  9997\r\n"
+                                     "2 90002  63.0000 120.0000 7100000 270.0000  15.0000  2.00600000  2345\r\n";
+    const std::vector<std::string> window = {"--start", "2020-06-05T00:00:00Z", "--days", "2", "--format", "csv"};
+    const std::vector<std::string> molniya = with({"--elements", "ELEMENTS.TXT", "--satellite", "molniya"}, window);
+    const CommandRun classic = c.run(molniya);
+    const CommandRun deep = c.run(with(molniya, {"--deep-space"}));
+    ASSERT_EQ(classic.status, 0) << classic.err;
+    ASSERT_EQ(deep.status, 0) << deep.err;
+    ASSERT_GT(classic.rows.size(), 1u);
+    ASSERT_GT(deep.rows.size(), 1u);
+    EXPECT_NE(classic.out, deep.out);
+
+    const std::vector<std::string> iss = with(IssArgs, {"--start", "2020-01-02T00:00:00Z", "--format", "csv"});
+    EXPECT_EQ(c.run(iss).out, c.run(with(iss, {"--deep-space"})).out);
+}
+
 // A simple-model mission entered with F4 and saved on quitting: the
 // command predicts for it, and at each AOS the ephemeris command's
 // elevation for the same model crosses the horizon.
