@@ -181,8 +181,8 @@ struct Harness {
 // (epoch 10/01/1980 23:41 UTC), read and set up as the element dialog
 // does. With decaying set, drag brings it down 726 minutes after the epoch.
 void loadElements(ProgramState& state, bool decaying = false) {
-    ElementSet& e = state.elements;
-    e = ElementSet{};
+    AcceptedElementSet accepted{ElementSet{}, "TEST.TXT", "TEST SAT"};
+    ElementSet& e = accepted.elements;
     readLine1Fields("1 88888U          80275.98708465  .00073094  13844-3  66816-4 0    87", e);
     readLine2Fields("2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518  1058", e);
     if (decaying) {
@@ -192,12 +192,8 @@ void loadElements(ProgramState& state, bool decaying = false) {
     }
     convertEpoch(e);
     convertUnits(e);
-    state.mission.satelliteName = "TEST SAT";
-    state.mission.elementFileName = "TEST.TXT";
-    takeElementSetAsMission(state);
-    const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
-    state.timing = timing.timing;
-    state.mission.periodSeconds = timing.periodSeconds;
+    const Sgp4State sgp4 = initialiseSgp4(e);
+    takeElementSetAsMission(state, accepted, sgp4, setUpOrbitTiming(sgp4));
 }
 
 // Sets the harness clock to the local time a number of minutes after the
