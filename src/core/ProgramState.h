@@ -179,6 +179,8 @@ struct OrbitPosition {
     double subLatitude = 0, subLongitude = 0;
     double orbitAngle = 0;
     double orbitNumber = 0;
+    // The orbit number cut to whole hundredths, as the panel shows it.
+    double orbitHundredths = 0;
     double elevationDeg = 0, azimuthDeg = 0, rangeKm = 0;
     Int16 positionColumn = 0, positionRow = 0;
     // Element sets: the SGP4 position and velocity in the element set's

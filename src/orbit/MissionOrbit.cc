@@ -37,6 +37,7 @@ OrbitPosition elementSetPosition(const MissionOrbit& orbit, double t) {
     p.altitudeNm = altitudeOfRadius(p.orbitRadiusKm);
     p.orbitAngle = orbit.elements.revolutionNumber * TwoPi + (t - orbit.timing.referenceNodeSeconds) * orbit.timing.nodalRate;
     p.orbitNumber = p.orbitAngle / TwoPi;
+    p.orbitHundredths = wholeHundredths(p.orbitNumber);
     p.subLatitude = located.point.latitudeDeg;
     p.subLongitude = located.point.longitudeDeg;
     p.satellitePositionKm = located.propagated.satellitePositionKm;
@@ -54,6 +55,7 @@ OrbitPosition simpleModelPosition(const MissionOrbit& orbit, double t) {
     p.subLatitude = s.latitudeDeg;
     p.subLongitude = s.longitudeDeg;
     p.orbitNumber = s.orbitNumber;
+    p.orbitHundredths = s.orbitHundredths;
     p.observedPointKm =
         pointOnSphere(siteSiderealHours(p.subLongitude, p.siderealAngle), p.subLatitude, p.orbitRadiusKm);
     p.satellitePositionKm = p.observedPointKm;

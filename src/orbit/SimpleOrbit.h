@@ -58,6 +58,7 @@ struct SimplePoint {
     double latitudeDeg = 0;
     double longitudeDeg = 0;
     double orbitNumber = 0;
+    double orbitHundredths = 0;  // the orbit number in whole hundredths
     JulianDay instant = 0;
 };
 SimplePoint simplePosition(const MissionOrbit& orbit, double t);

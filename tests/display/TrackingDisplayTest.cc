@@ -714,7 +714,7 @@ TEST(TrackingDisplay, OrbitThatCannotBeComputed) {
         bool speedUp;
         const char* daysOld;
     };
-    const Case cases[] = {{1500, false, "(1 days old)"}, {700, true, "(0 days old)"}};
+    const Case cases[] = {{1500, false, "(1 day old)"}, {700, true, "(0 days old)"}, {3500, false, "(2 days old)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysOld);
         Harness h;
@@ -731,7 +731,8 @@ TEST(TrackingDisplay, OrbitThatCannotBeComputed) {
         EXPECT_EQ(h.text(1, 1, 44), "The orbit can not be computed for this time.");
         EXPECT_EQ(h.colourAt(1, 1), h.state.colours.LightRed);
         const std::string epochDate = calendarDateFromJulianDay(h.state.elements.epochJulianDay).text;
-        EXPECT_EQ(h.text(2, 1, 35), "Elements of " + epochDate + " " + c.daysOld);
+        const std::string notice = "Elements of " + epochDate + " " + c.daysOld;
+        EXPECT_EQ(h.text(2, 1, static_cast<int>(notice.size()) + 1), notice + " ");
         EXPECT_EQ(h.state.mission.orbitSource, 1);
         EXPECT_FALSE(h.state.mission.title.empty());
     }
