@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "core/Earth.h"
 #include "platform/Screen.h"
 
 namespace zentrack {
@@ -87,7 +88,7 @@ struct Site {
     double siteLongitudeDeg = -118.4;
     double siteLatitudeDeg = 33.8;
     double siteElevationM = 186.0;
-    double siteRadiusKm = 6378.135 + 186.0 / 1000.0;
+    double siteRadiusKm = siteRadiusFromElevation(186.0);
 };
 
 // ---------------------------------------------------------------- clock

@@ -71,7 +71,7 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
     if (!(in.readText(site.siteName) && in.readNumber(site.siteLongitudeDeg) && in.readNumber(site.siteLatitudeDeg) &&
           in.readNumber(site.siteElevationM)))
         return false;
-    site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
     s.site = site;
     return true;
 }

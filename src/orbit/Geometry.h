@@ -6,13 +6,13 @@
 
 #include <optional>
 
+#include "core/Earth.h"
 #include "core/ProgramState.h"
 #include "orbit/Sgp4.h"
 
 namespace zentrack {
 
 namespace geometry {
-constexpr double EarthRadiusKm = 6378.135;
 constexpr double NauticalMilesPerKm = 0.539592941021677;
 }  // namespace geometry
 

@@ -1,5 +1,6 @@
 #include "orbit/MissionOrbit.h"
 
+#include "orbit/MapProjection.h"
 #include "orbit/SimpleOrbit.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
@@ -11,11 +12,6 @@ using namespace angle;
 
 namespace {
 
-void mapPosition(OrbitPosition& p, const DisplayConfig& d) {
-    p.positionColumn = roundToInt16(wrapDegrees(p.subLongitude + d.mapLongitudeOffset) * 640.0 / 360.0);
-    p.positionRow = roundToInt16(d.mapBaseY - static_cast<double>(d.mapScale) * p.subLatitude / 2.0);
-}
-
 // The look angles of the observed point and the map position, for both
 // orbit sources.
 void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
@@ -23,11 +19,12 @@ void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
     p.rangeKm = view.rangeKm;
     p.elevationDeg = view.elevationDeg;
     p.azimuthDeg = view.azimuthDeg;
-    mapPosition(p, orbit.display);
+    p.positionColumn = mapColumnForLongitude(orbit.display, p.subLongitude);
+    p.positionRow = mapRowForLatitude(orbit.display, p.subLatitude);
 }
 
 double altitudeOfRadius(double radiusKm) {
-    return (radiusKm - geometry::EarthRadiusKm) * geometry::NauticalMilesPerKm;
+    return (radiusKm - EarthRadiusKm) * geometry::NauticalMilesPerKm;
 }
 
 OrbitPosition elementSetPosition(const MissionOrbit& orbit, double t) {
@@ -80,7 +77,7 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     orbit.altitudeNm = m.altitudeNm;
     // The simple model's constant radius, as its set-up derives it from
     // the altitude.
-    orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + simple::EarthRadiusKm;
+    orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + EarthRadiusKm;
     orbit.simpleOrbit = state.simpleOrbit;
     orbit.site = state.site;
     orbit.display = state.display;

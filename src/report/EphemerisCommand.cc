@@ -327,7 +327,7 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         state.site.siteLatitudeDeg = r.siteLatitudeDeg;
         state.site.siteLongitudeDeg = r.siteLongitudeDeg;
         state.site.siteElevationM = r.siteElevationM;
-        state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
+        state.site.siteRadiusKm = siteRadiusFromElevation(r.siteElevationM);
     }
     std::optional<MissionOrbit> orbit;
     try {
