@@ -28,18 +28,20 @@ double altitudeOfRadius(double radiusKm) {
 }
 
 OrbitPosition elementSetPosition(const MissionOrbit& orbit, double t) {
-    const LocatedSatellite located = locateElementSatellite(orbit.sgp4, t);
-    OrbitPosition p = located.instant;
-    p.orbitRadiusKm = located.point.radiusKm;
+    const Sgp4Result propagated = propagateSgp4(orbit.sgp4, t / 60.0);
+    OrbitPosition p;
+    setInstant(p, orbit.sgp4.elements().epochJulianDay + t / 86400.0);
+    const SubSatellitePoint point = subSatellitePoint(propagated.satellitePositionKm, p.siderealAngle);
+    p.orbitRadiusKm = point.radiusKm;
     p.altitudeNm = altitudeOfRadius(p.orbitRadiusKm);
     p.orbitAngle = orbit.elements.revolutionNumber * TwoPi + (t - orbit.timing.referenceNodeSeconds) * orbit.timing.nodalRate;
     p.orbitNumber = p.orbitAngle / TwoPi;
     p.orbitHundredths = wholeHundredths(p.orbitNumber);
-    p.subLatitude = located.point.latitudeDeg;
-    p.subLongitude = located.point.longitudeDeg;
-    p.satellitePositionKm = located.propagated.satellitePositionKm;
-    p.satelliteVelocityKms = located.propagated.satelliteVelocityKms;
-    p.observedPointKm = located.propagated.observedPointKm;
+    p.subLatitude = point.latitudeDeg;
+    p.subLongitude = point.longitudeDeg;
+    p.satellitePositionKm = propagated.satellitePositionKm;
+    p.satelliteVelocityKms = propagated.satelliteVelocityKms;
+    p.observedPointKm = propagated.observedPointKm;
     return p;
 }
 
@@ -59,6 +61,16 @@ OrbitPosition simpleModelPosition(const MissionOrbit& orbit, double t) {
     return p;
 }
 
+// The Mission fields the simple model reads.
+void copyMissionFields(MissionOrbit& orbit, const Mission& m) {
+    orbit.periodSeconds = m.periodSeconds;
+    orbit.inclinationDeg = m.inclinationDeg;
+    orbit.launchDateLocal = m.launchDateLocal;
+    orbit.launchTimeLocal = m.launchTimeLocal;
+    orbit.longitudeAdjustDeg = m.longitudeAdjustDeg;
+    orbit.timeAdjustSeconds = m.timeAdjustSeconds;
+}
+
 }  // namespace
 
 MissionOrbit missionOrbit(const ProgramState& state) {
@@ -68,12 +80,7 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     orbit.elements = state.elements;
     orbit.sgp4 = state.sgp4;
     orbit.timing = state.timing;
-    orbit.periodSeconds = m.periodSeconds;
-    orbit.inclinationDeg = m.inclinationDeg;
-    orbit.launchDateLocal = m.launchDateLocal;
-    orbit.launchTimeLocal = m.launchTimeLocal;
-    orbit.longitudeAdjustDeg = m.longitudeAdjustDeg;
-    orbit.timeAdjustSeconds = m.timeAdjustSeconds;
+    copyMissionFields(orbit, m);
     orbit.altitudeNm = m.altitudeNm;
     // The simple model's constant radius, as its set-up derives it from
     // the altitude.
@@ -100,12 +107,7 @@ MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site) {
 MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 displayKind) {
     MissionOrbit orbit;
     orbit.orbitSource = 0;
-    orbit.periodSeconds = mission.periodSeconds;
-    orbit.inclinationDeg = mission.inclinationDeg;
-    orbit.launchDateLocal = mission.launchDateLocal;
-    orbit.launchTimeLocal = mission.launchTimeLocal;
-    orbit.longitudeAdjustDeg = mission.longitudeAdjustDeg;
-    orbit.timeAdjustSeconds = mission.timeAdjustSeconds;
+    copyMissionFields(orbit, mission);
     const SimpleOrbitSetUp setUp = setUpSimpleOrbit(mission);
     orbit.altitudeNm = setUp.altitudeNm;
     orbit.orbitRadiusKm = setUp.orbitRadiusKm;

@@ -7,6 +7,7 @@
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
+#include "orbit/OrbitTestSupport.h"
 #include "support/FakePlatform.h"
 #include "support/HeadlessRun.h"
 
@@ -231,12 +232,7 @@ void expectSameMission(const ProgramState& actual, const ProgramState& expected)
     const MissionOrbit resumed = missionOrbit(actual), plain = missionOrbit(expected);
     for (double t : {0.0, 3000.0, 86400.0}) {
         SCOPED_TRACE(t);
-        const OrbitPosition p = computePosition(resumed, t), q = computePosition(plain, t);
-        EXPECT_EQ(p.orbitNumber, q.orbitNumber);
-        EXPECT_EQ(p.altitudeNm, q.altitudeNm);
-        EXPECT_EQ(p.subLatitude, q.subLatitude);
-        EXPECT_EQ(p.subLongitude, q.subLongitude);
-        EXPECT_EQ(p.rangeKm, q.rangeKm);
+        testing::expectSamePosition(computePosition(resumed, t), computePosition(plain, t));
     }
 }
 

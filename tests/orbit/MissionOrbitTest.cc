@@ -15,23 +15,7 @@ namespace {
 const std::string DebLine1 = "1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985";
 const std::string DebLine2 = "2 06251  58.0579  54.0425 0030035 139.1568 221.1854 15.56387291  6774";
 
-void expectSamePosition(const OrbitPosition& a, const OrbitPosition& b) {
-    EXPECT_EQ(a.currentJulianDay, b.currentJulianDay);
-    EXPECT_EQ(a.siderealAngle, b.siderealAngle);
-    EXPECT_EQ(a.orbitRadiusKm, b.orbitRadiusKm);
-    EXPECT_EQ(a.subLatitude, b.subLatitude);
-    EXPECT_EQ(a.subLongitude, b.subLongitude);
-    EXPECT_EQ(a.orbitNumber, b.orbitNumber);
-    EXPECT_EQ(a.orbitHundredths, b.orbitHundredths);
-    EXPECT_EQ(a.rangeKm, b.rangeKm);
-    EXPECT_EQ(a.elevationDeg, b.elevationDeg);
-    EXPECT_EQ(a.azimuthDeg, b.azimuthDeg);
-    EXPECT_EQ(a.positionColumn, b.positionColumn);
-    EXPECT_EQ(a.positionRow, b.positionRow);
-    EXPECT_EQ(a.satellitePositionKm.x, b.satellitePositionKm.x);
-    EXPECT_EQ(a.satelliteVelocityKms.z, b.satelliteVelocityKms.z);
-    EXPECT_EQ(a.observedPointKm.y, b.observedPointKm.y);
-}
+using testing::expectSamePosition;
 
 // Eight threads compute the positions of one orbit at 500 times, each
 // starting at another time, while the others do the same.
