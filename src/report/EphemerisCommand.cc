@@ -13,9 +13,7 @@
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "platform/HostFileSystem.h"
-#include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
-#include "core/Context.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -25,30 +23,6 @@ namespace {
 const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
-
-// The command never waits for a key or the clock; these services only
-// complete the platform that the orbit code and the settings reader use.
-class NoKeyboard : public Keyboard {
-public:
-    std::string poll() override { throw ScriptExhausted{}; }
-};
-class NoClock : public DosClock {
-public:
-    double timeOfDay() override { return 0; }
-    std::string dateText() override { return "01-01-2000"; }
-    bool setTime(const std::string&) override { return false; }
-    bool setDate(const std::string&) override { return false; }
-    double monotonicSeconds() override { return 0; }
-    void sleepUntil(double) override {}
-};
-class NoPrinter : public Printer {
-public:
-    void send(const std::string&) override {}
-};
-class NoShell : public CommandInterpreter {
-public:
-    bool run() override { return false; }
-};
 
 // Error lines carry the program's own texts after the command's name.
 void report(std::ostream& err, const std::string& text) {
@@ -306,17 +280,11 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
                  std::ostream& err) {
     AdapterKind adapter = AdapterKind::Vga;
     parseAdapterKind(r.adapter, adapter);
-    VirtualDisplay display(adapter);
-    NoKeyboard keyboard;
-    NoClock clock;
-    NoPrinter printer;
-    NoShell shell;
-    Platform platform{display, keyboard, clock, settingsFiles, printer, shell};
     ProgramState state;
-    Context ctx{state, platform};
 
-    // The site and the clock settings of the settings file.
-    readSettingsFile(ctx);
+    // The site and the clock settings of the settings file (a missing file
+    // reads as an empty one: the defaults).
+    readSettingsText(state, settingsFiles.read(state.settings.settingsFileName).value_or(""));
     const SavedMission& saved = state.savedMission;
     state.clockSettings.utcOffsetHours = saved.utcOffsetRead;
     state.clockSettings.daylightFlag = saved.daylightFlagRead;
