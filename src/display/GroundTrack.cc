@@ -184,7 +184,7 @@ void trackStep(Context& ctx) {
         // remembers the new point.
         const double dt = track.trackTime - s.nodes.previousTime;
         if (!(dt > 0 && dt <= NodeStepLimitSeconds)) s.nodes.havePrevious = false;
-        detectNodeCrossing(s, track.trackTime);
+        detectNodeCrossing(s.nodes, s.position, track.trackTime, s.launch.metAtEpochSeconds);
     }
     const double whole = roundHalfEven(track.trackTime);
     if (std::fmod(whole, 10.0) == 0) {

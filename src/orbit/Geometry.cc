@@ -18,15 +18,27 @@ constexpr double FineSearchLatitude = 0.30000001192092896;
 // The Vga640x480 footprint scale (single-precision 1.4).
 constexpr double VgaFootprintScale = 1.399999976158142;
 
+double radiusOf(const Vector3& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z); }
+
+// Geocentric latitude in degrees of a point at radiusKm.
+double latitudeOf(const Vector3& r, double radiusKm) { return arcSine(r.z / radiusKm) * DegreesPerRadian; }
+
+// The latitude of the element set's satellite at e seconds since the
+// epoch; unlike the longitude it does not depend on the Earth's rotation.
+double elementLatitude(const Sgp4State& sgp4, double e) {
+    const Vector3 r = propagateSgp4(sgp4, e / 60.0).satellitePositionKm;
+    return latitudeOf(r, radiusOf(r));
+}
+
 }  // namespace
 
 SubSatellitePoint subSatellitePoint(const Vector3& r, double siderealAngle) {
     SubSatellitePoint p;
-    p.radiusKm = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    p.radiusKm = radiusOf(r);
     double lon = reduceTwoPi(arcTanSigned(r.y, r.x) - siderealAngle);
     if (lon > Pi) lon -= TwoPi;
     p.longitudeDeg = lon * DegreesPerRadian;
-    p.latitudeDeg = arcSine(r.z / p.radiusKm) * DegreesPerRadian;
+    p.latitudeDeg = latitudeOf(r, p.radiusKm);
     return p;
 }
 
@@ -87,8 +99,9 @@ ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double s
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
     LocatedSatellite located;
     located.propagated = propagateSgp4(sgp4, e / 60.0);
-    setInstant(located.instant, sgp4.elements().epochJulianDay + e / 86400.0);
-    located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.instant.siderealAngle);
+    const JulianDay instant = sgp4.elements().epochJulianDay + e / 86400.0;
+    located.siderealAngle = greenwichSiderealAngle(instant, hoursOfDayUt(instant));
+    located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.siderealAngle);
     return located;
 }
 
@@ -97,7 +110,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
     // longer has met an orbit that stays in the equator plane.
     const double limit = 1.5 * 86400.0 / sgp4.elements().meanMotionRevDay;
     const double start = t;
-    double lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
+    double lat = elementLatitude(sgp4, t);
     const bool backward = lat >= 0;
     double p = lat, previousT = t;
     while (backward ? lat >= 0 : lat <= 0) {
@@ -106,7 +119,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
         const double step = std::fabs(p) > FineSearchLatitude ? 5.0 * std::fabs(p) : 1.0;
         previousT = t;
         t = backward ? t - step : t + step;
-        lat = locateElementSatellite(sgp4, t).point.latitudeDeg;
+        lat = elementLatitude(sgp4, t);
     }
     // The latitude goes through 0 between the last two trial times.
     const double q = lat;
@@ -121,7 +134,7 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
         result.timing.nodalRate = n * TwoPi / 86400.0;
         result.timing.referenceNodeSeconds = 0;
         // The epoch must be computable, as the search would have found.
-        locateElementSatellite(sgp4, 0);
+        propagateSgp4(sgp4, 0);
         return result;
     };
     if (n < 2.0) return withoutSearch();
@@ -135,10 +148,9 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
     return result;
 }
 
-void detectNodeCrossing(ProgramState& state, double e) {
-    NodeDetection& nd = state.nodes;
-    const double B = state.position.subLatitude;
-    const double L = state.position.subLongitude;
+void detectNodeCrossing(NodeDetection& nd, const OrbitPosition& position, double e, double metAtEpochSeconds) {
+    const double B = position.subLatitude;
+    const double L = position.subLongitude;
     if (nd.havePrevious) {
         const double Bp = nd.previousLatitude;
         const double dt = e - nd.previousTime;
@@ -153,9 +165,9 @@ void detectNodeCrossing(ProgramState& state, double e) {
             if (lon > 180.0) lon -= 360.0;
             else if (lon <= -180.0) lon += 360.0;
             node.longitudeDeg = lon;
-            node.timeSeconds = e - dt * f + state.launch.metAtEpochSeconds;
+            node.timeSeconds = e - dt * f + metAtEpochSeconds;
             node.dayNumber = std::floor(node.timeSeconds / 86400.0);
-            node.orbitNumber = state.position.orbitNumber;
+            node.orbitNumber = position.orbitNumber;
         };
         if (B >= 0 && Bp < 0) setNode(nd.ascendingNode);
         if (B < 0 && Bp >= 0) setNode(nd.descendingNode);
