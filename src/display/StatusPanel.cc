@@ -71,9 +71,10 @@ std::string withHemisphere(const std::string& printed, const char* positive, con
 // An azimuth of 0 to 360 degrees as printed: one that rounds to 360.00 is
 // north, 0.00.
 std::string azimuthText(double azimuthDeg) {
-    const std::string picture = "###.##" + Degree;
+    static const std::string picture = "###.##" + Degree;
+    static const std::string full = formatPicture(picture, 360.0), north = formatPicture(picture, 0.0);
     const std::string text = formatPicture(picture, azimuthDeg);
-    return text == formatPicture(picture, 360.0) ? formatPicture(picture, 0.0) : text;
+    return text == full ? north : text;
 }
 
 }  // namespace
