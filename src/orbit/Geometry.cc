@@ -30,6 +30,37 @@ double elementLatitude(const Sgp4State& sgp4, double e) {
     return latitudeOf(r, radiusOf(r));
 }
 
+// The sine and cosine of a latitude in degrees.
+struct LatitudeSinCos {
+    double sin, cos;
+};
+LatitudeSinCos sinCosOfLatitude(double latitudeDeg) {
+    const double b = latitudeDeg * RadiansPerDegree;
+    return {std::sin(b), std::cos(b)};
+}
+
+Vector3 pointAtLatitude(double hours, LatitudeSinCos b, double radiusKm) {
+    const double h = hours * RadiansPerHour;
+    return {radiusKm * b.cos * std::cos(h), radiusKm * b.cos * std::sin(h), radiusKm * b.sin};
+}
+
+LookAngles lookAnglesAtLatitude(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
+                                LatitudeSinCos site, double siderealAngle) {
+    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * RadiansPerDegree;
+    const double D = declinationDeg * RadiansPerDegree;
+    const double sinH = std::sin(H), cosH = std::cos(H);
+    const double sinD = std::sin(D), cosD = std::cos(D);
+    const double sinB = site.sin, cosB = site.cos;
+    const double y = sinH * cosD;
+    const double x = cosD * sinB * cosH - cosB * sinD;
+    // Azimuth from south through west, turned to north through east.
+    LookAngles a;
+    a.azimuthDeg = (arcTanFullCircle(y, x) - Pi) * DegreesPerRadian;
+    if (a.azimuthDeg < 0) a.azimuthDeg += 360.0;
+    a.elevationDeg = arcSine(sinB * sinD + cosB * cosD * cosH) * DegreesPerRadian;
+    return a;
+}
+
 }  // namespace
 
 SubSatellitePoint subSatellitePoint(const Vector3& r, double siderealAngle) {
@@ -49,9 +80,7 @@ double siteSiderealHours(double longitudeDeg, double siderealAngle) {
 }
 
 Vector3 pointOnSphere(double hours, double latitudeDeg, double radiusKm) {
-    const double b = latitudeDeg * RadiansPerDegree;
-    const double h = hours * RadiansPerHour;
-    return {radiusKm * std::cos(b) * std::cos(h), radiusKm * std::cos(b) * std::sin(h), radiusKm * std::sin(b)};
+    return pointAtLatitude(hours, sinCosOfLatitude(latitudeDeg), radiusKm);
 }
 
 TopocentricDirection topocentricDirection(const Vector3& point, const Vector3& site) {
@@ -65,20 +94,8 @@ TopocentricDirection topocentricDirection(const Vector3& point, const Vector3& s
 
 LookAngles lookAngles(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
                       double siteLatitudeDeg, double siderealAngle) {
-    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * RadiansPerDegree;
-    const double D = declinationDeg * RadiansPerDegree;
-    const double B = siteLatitudeDeg * RadiansPerDegree;
-    const double sinH = std::sin(H), cosH = std::cos(H);
-    const double sinD = std::sin(D), cosD = std::cos(D);
-    const double sinB = std::sin(B), cosB = std::cos(B);
-    const double y = sinH * cosD;
-    const double x = cosD * sinB * cosH - cosB * sinD;
-    // Azimuth from south through west, turned to north through east.
-    LookAngles a;
-    a.azimuthDeg = (arcTanFullCircle(y, x) - Pi) * DegreesPerRadian;
-    if (a.azimuthDeg < 0) a.azimuthDeg += 360.0;
-    a.elevationDeg = arcSine(sinB * sinD + cosB * cosD * cosH) * DegreesPerRadian;
-    return a;
+    return lookAnglesAtLatitude(rightAscensionHours, declinationDeg, siteLongitudeDeg, sinCosOfLatitude(siteLatitudeDeg),
+                                siderealAngle);
 }
 
 void setInstant(OrbitPosition& p, JulianDay instant) {
@@ -88,11 +105,13 @@ void setInstant(OrbitPosition& p, JulianDay instant) {
 }
 
 ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double siderealAngle) {
+    // The site's latitude enters both its position and the look angles.
+    const LatitudeSinCos latitude = sinCosOfLatitude(site.siteLatitudeDeg);
     const double hours = siteSiderealHours(site.siteLongitudeDeg, siderealAngle);
-    const Vector3 sitePosition = pointOnSphere(hours, site.siteLatitudeDeg, site.siteRadiusKm);
+    const Vector3 sitePosition = pointAtLatitude(hours, latitude, site.siteRadiusKm);
     const TopocentricDirection d = topocentricDirection(pointKm, sitePosition);
     const LookAngles a =
-        lookAngles(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, site.siteLatitudeDeg, siderealAngle);
+        lookAnglesAtLatitude(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, latitude, siderealAngle);
     return ObserverView{d.rangeKm, a.elevationDeg, a.azimuthDeg};
 }
 
