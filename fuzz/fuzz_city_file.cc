@@ -3,6 +3,7 @@
 // own name, and that, written as a line of the file, reads back as the same
 // record.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -26,13 +27,17 @@ std::string capitals(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CityReader reader(std::string(reinterpret_cast<const char*>(data), size));
-    std::size_t records = 0;
+    std::size_t minimumBytes = 0;
     CityRecord record;
     while (reader.next(record)) {
-        // Each of a record's four items takes at least one byte of the file,
-        // so the reader always moves on and ends.
-        ++records;
-        check(records * 4 <= size);
+        // Each of a record's four items takes at least one byte of the file
+        // (a faulty record with an unclosed name is that one item), so the
+        // reader always moves on and ends.
+        minimumBytes += record.faulty ? 1 : 4;
+        check(minimumBytes <= size);
+        // A record that is not faulty lies within the site's ranges.
+        check(record.faulty || (std::fabs(record.latitudeDeg) <= 90 && std::fabs(record.longitudeDeg) <= 180 &&
+                                record.elevationM >= -500 && record.elevationM <= 10000));
         check(cityNameMatches(record.name, capitals(record.name)));
 
         const std::string line = cityRecordLine(record);

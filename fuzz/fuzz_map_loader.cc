@@ -15,6 +15,7 @@
 
 #include "../tests/support/FakePlatform.h"
 #include "display/MapData.h"
+#include "shell/MapLoading.h"
 
 namespace {
 

@@ -16,11 +16,11 @@ struct Context {
     int exitStatus = 0;  // set by the screen that ends the program
 };
 
-// Each screen function returns the screen to run next; one loop (runScreens)
+// Each screen function returns the screen to run next; one loop (runProgram)
 // dispatches them, so hand-overs never nest.
 enum class Next {
     ReturnToMenu,        // the return-to-menu step
-    MainMenuFromReturn,  // main menu with the element re-read of its step 1
+    MainMenuFromReturn,  // main menu that first reads an element set still to be read again
     MainMenu,            // main menu without it
     ResumeMission,
     NoSavedMissionNotice,

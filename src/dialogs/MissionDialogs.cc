@@ -2,12 +2,16 @@
 #include "dialogs/MissionDialogs.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
 #include "files/ItemFile.h"
 #include "orbit/SimpleOrbit.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -25,21 +29,9 @@ constexpr double StatedMaxInclinationDeg = 65.0;
 constexpr const char* AcceptPrompt = "Press ENTER to accept, SPACE BAR to repeat: ";
 const std::string Degree = "\xF8";
 
-void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
-    ctx.platform.screen.locate(row, column);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
-}
-
 void printInColour(Context& ctx, int colour, const std::string& text) {
     setColour(ctx, colour);
     ctx.platform.screen.print(text);
-}
-
-std::string upperCase(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
 }
 
 std::string dateText(double julianDay) { return calendarDateFromJulianDay(julianDay).text; }
@@ -54,7 +46,7 @@ double programDateToday(Context& ctx) {
 }
 
 // A title as typed, in capitals and storable between double quotes.
-std::string typedTitle(const std::string& entry) { return storableText(upperCase(entry)); }
+std::string typedTitle(const std::string& entry) { return storableText(upper(entry)); }
 
 // Blanks typed characters from the column `from` on, so that an echo
 // shorter than the entry leaves nothing of it behind.
@@ -64,10 +56,59 @@ void blankTypedRest(Context& ctx, int row, int from, std::size_t typed, std::siz
     ctx.platform.screen.print(std::string(typed - kept, ' '));
 }
 
-// Reads a launch time entry: seconds as typed and the kind; a value that
-// is not a finite number counts as nothing entered.
-TimeEntryKind readLaunchTime(Context& ctx, double& seconds) {
-    std::string entry = readEntryWithClock(ctx);
+// How a field's entry is read: with the live clock lines, or as a plain
+// line.
+enum class Reader { WithClock, PlainLine };
+
+// One field of a mission page: its prompt in Green at (row, column) with
+// the value's picture in it, the entry typed after the prompt (or from
+// entryColumn), and the echo of the value taken, in Yellow from the entry's
+// column moved by echoShift.
+struct Field {
+    int row = 0;
+    int column = 1;
+    std::string prompt;
+    Reader reader = Reader::WithClock;
+    int entryColumn = 0;  // 0: right after the prompt
+    int echoShift = 0;
+};
+
+// An entry as typed and the column it began in.
+struct Entry {
+    std::string text;
+    int column = 0;
+};
+
+Entry askEntry(Context& ctx, const Field& field) {
+    Screen& screen = ctx.platform.screen;
+    printAt(ctx, field.row, field.column, ctx.state.colours.Green, field.prompt);
+    if (field.entryColumn > 0) screen.locate(field.row, field.entryColumn);
+    const int column = screen.cursorColumn();
+    std::string text = field.reader == Reader::WithClock ? readEntryWithClock(ctx) : plainLineEntry(ctx);
+    return {std::move(text), column};
+}
+
+void echoEntry(Context& ctx, const Field& field, const Entry& entry, const std::string& shown) {
+    printAt(ctx, field.row, entry.column + field.echoShift, ctx.state.colours.Yellow, shown);
+}
+
+// Asks for a field and echoes it: `take` stores the value the entry gives
+// and returns the text that shows it.
+void askField(Context& ctx, const Field& field, const std::function<std::string(const Entry&)>& take) {
+    const Entry entry = askEntry(ctx, field);
+    echoEntry(ctx, field, entry, take(entry));
+}
+
+// The accept prompt at (row, 21); true when the page is accepted.
+bool pageAccepted(Context& ctx, int row) {
+    printAt(ctx, row, 21, ctx.state.colours.Yellow, AcceptPrompt);
+    return acceptOrRepeat(ctx) == keys::Enter;
+}
+
+// A launch time entry: seconds as typed and the kind; a "U" or "G" in it
+// also chooses the UTC label. A value that is not a finite number counts
+// as nothing entered.
+TimeEntryKind launchTimeFromEntry(Context& ctx, std::string entry, double& seconds) {
     chooseUtcLabel(ctx.state, entry);
     updateLaunchTexts(ctx.state);
     seconds = 0.0;
@@ -77,6 +118,17 @@ TimeEntryKind readLaunchTime(Context& ctx, double& seconds) {
     if (!std::isfinite(hours * 3600.0)) return TimeNothing;
     seconds = hours * 3600.0;
     return kind;
+}
+
+// The altitude in nautical miles an entry gives ("km" in it for
+// kilometres), or nothing for an empty entry or one that gives no orbit.
+std::optional<double> altitudeFromEntry(const std::string& typed) {
+    const std::string entry = upper(typed);
+    if (entry.empty()) return std::nullopt;
+    double altitude = numericValue(entry);
+    if (entry.find('K') != std::string::npos) altitude *= simple::NauticalMilesPerKm;
+    if (!altitudeUsable(altitude)) return std::nullopt;
+    return altitude;
 }
 
 Next newOrbitPage(Context& ctx, bool& repeat);
@@ -129,111 +181,131 @@ Next adjustMissionDialog(Context& ctx) {
 
 namespace {
 
-Next newOrbitPage(Context& ctx, bool& repeat) {
+// A new simple-model mission with a clean slate of options and corrections.
+void startNewMission(Context& ctx) {
     ProgramState& s = ctx.state;
-    Screen& screen = ctx.platform.screen;
-    const ColourTable& c = s.colours;
     Mission& m = s.mission;
-
-    screen.clearScreen();
+    ctx.platform.screen.clearScreen();
     m.orbitSource = 0;
     s.options.showMetTimes = 0;
     m.longitudeAdjustDeg = 0;
     m.timeAdjustSeconds = 0;
     drawMenuHeader(ctx);
+}
 
-    // Title.
-    printAt(ctx, 11, 15, c.Green, "Enter mission title:            ");
-    int e = screen.cursorColumn();
-    std::string entry = readEntryWithClock(ctx);
-    std::string title = typedTitle(entry);
-    if (title.size() > MaxTitleLength) {
-        blankTypedRest(ctx, 11, e + static_cast<int>(MaxTitleLength), entry.size(), MaxTitleLength);
-        title.resize(MaxTitleLength);
-    }
-    if (title.empty()) title = "STS Mission Simulation";
-    m.title = title;
-    printAt(ctx, 11, e, c.Yellow, " " + title);
+// The title in capitals, cut to its longest; an empty entry gives the
+// default title.
+void askNewTitle(Context& ctx) {
+    Mission& m = ctx.state.mission;
+    askField(ctx, {11, 15, "Enter mission title:            "}, [&](const Entry& entry) {
+        std::string title = typedTitle(entry.text);
+        if (title.size() > MaxTitleLength) {
+            blankTypedRest(ctx, 11, entry.column + static_cast<int>(MaxTitleLength), entry.text.size(),
+                           MaxTitleLength);
+            title.resize(MaxTitleLength);
+        }
+        if (title.empty()) title = "STS Mission Simulation";
+        m.title = title;
+        return " " + title;
+    });
+}
 
-    // Altitude; an entry that gives no orbit counts as an empty one.
-    printAt(ctx, 13, 18, c.Cyan, "[Add 'km' for altitude in kilometers.]");
-    printAt(ctx, 12, 15, c.Green, "Enter orbit altitude (nm):      ");
-    e = screen.cursorColumn();
-    entry = upperCase(readEntryWithClock(ctx));
-    double altitude = DefaultAltitudeNm;
-    if (!entry.empty()) {
-        altitude = numericValue(entry);
-        if (entry.find('K') != std::string::npos) altitude *= simple::NauticalMilesPerKm;
-        if (!altitudeUsable(altitude)) altitude = DefaultAltitudeNm;
-    }
-    m.altitudeNm = altitude;
-    const double periodMinutes = periodFromAltitude(m.altitudeNm);
-    printAt(ctx, 12, e - 1, c.Yellow,
-            formatPicture("#####.## nm", altitude) +
-                formatPicture("  (#####.## km)", altitude * simple::KmPerNauticalMile));
+// The altitude; an entry that gives no orbit counts as an empty one.
+// Returns the period in minutes, taken only when the page is accepted.
+double askNewAltitude(Context& ctx) {
+    ProgramState& s = ctx.state;
+    printAt(ctx, 13, 18, s.colours.Cyan, "[Add 'km' for altitude in kilometers.]");
+    double periodMinutes = 0.0;
+    Field field{12, 15, "Enter orbit altitude (nm):      "};
+    field.echoShift = -1;
+    askField(ctx, field, [&](const Entry& entry) {
+        const double altitude = altitudeFromEntry(entry.text).value_or(DefaultAltitudeNm);
+        s.mission.altitudeNm = altitude;
+        periodMinutes = periodFromAltitude(altitude);
+        return formatPicture("#####.## nm", altitude) +
+               formatPicture("  (#####.## km)", altitude * simple::KmPerNauticalMile);
+    });
+    return periodMinutes;
+}
 
-    // Inclination, asked again while above the limit.
+// The inclination, asked again while above the limit.
+void askNewInclination(Context& ctx) {
+    Mission& m = ctx.state.mission;
     for (;;) {
         clearRow(ctx, 13);
-        printAt(ctx, 13, 15, c.Green, "Enter orbit inclination (deg):  ");
-        e = screen.cursorColumn();
-        entry = readEntryWithClock(ctx);
-        m.inclinationDeg = numericValue(entry.empty() ? std::string(DefaultInclinationText) : entry);
-        printAt(ctx, 13, e, c.Yellow, formatPicture("####.### degrees", m.inclinationDeg));
-        if (!(m.inclinationDeg > MaxInclinationDeg)) break;
-        screen.locate(14, 1);
-        screen.print("  Maximum inclination for this program is " + formatGeneral(StatedMaxInclinationDeg) +
-                     " degrees\n");
+        askField(ctx, {13, 15, "Enter orbit inclination (deg):  "}, [&](const Entry& entry) {
+            m.inclinationDeg = numericValue(entry.text.empty() ? std::string(DefaultInclinationText) : entry.text);
+            return formatPicture("####.### degrees", m.inclinationDeg);
+        });
+        if (!(m.inclinationDeg > MaxInclinationDeg)) return;
+        ctx.platform.screen.locate(14, 1);
+        ctx.platform.screen.print("  Maximum inclination for this program is " +
+                                  formatGeneral(StatedMaxInclinationDeg) + " degrees\n");
     }
+}
 
-    // Launch time. Row 14 may still hold the inclination message.
+// The launch time: local, UTC with "U" or "G", or as soon as possible when
+// nothing is typed. Returns the seconds as typed (0 for as soon as
+// possible), which carry into the launch date.
+double askNewLaunchTime(Context& ctx) {
+    ProgramState& s = ctx.state;
+    Mission& m = s.mission;
+    // Row 14 may still hold the inclination message.
     clearRow(ctx, 14);
-    printAt(ctx, 14, 15, c.Green, "Enter Launch Time (HH:MM:SS):   ");
-    e = screen.cursorColumn();
-    printAt(ctx, 15, 18, c.Cyan, "[Press ENTER for ASAP; add 'U'or 'G' for UTC/GMT]");
-    printAt(ctx, 14, e, c.Green, "");
+    printAt(ctx, 15, 18, s.colours.Cyan, "[Press ENTER for ASAP; add 'U'or 'G' for UTC/GMT]");
     double typedSeconds = 0.0;
-    switch (readLaunchTime(ctx, typedSeconds)) {
-    case TimeNothing:
-        // As soon as possible: not wrapped, so a launch just after midnight
-        // stands as 86400 or more on the current date.
-        readTimeOfDay(ctx);
-        m.launchTimeLocal = s.display.launchLeadSeconds + s.clock.localSecondsOfDay;
-        typedSeconds = 0.0;
-        break;
-    case TimeLocal:
-        m.launchTimeLocal = wrapSecondsOfDay(typedSeconds);
-        break;
-    case TimeUtc:
-        m.launchTimeUtc = typedSeconds;
-        convertLaunchUtcToLocal(s);
-        break;
-    }
-    convertLaunchLocalToUtc(s);
-    printAt(ctx, 14, e, c.Yellow, "  " + timeText(m.launchTimeLocal) + s.clockSettings.zoneLabel + "  ");
-    printInColour(ctx, c.LightCyan, s.launch.launchTimeText);
+    askField(ctx, {14, 15, "Enter Launch Time (HH:MM:SS):   "}, [&](const Entry& entry) {
+        switch (launchTimeFromEntry(ctx, entry.text, typedSeconds)) {
+        case TimeNothing:
+            // As soon as possible: not wrapped, so a launch just after
+            // midnight stands as 86400 or more on the current date.
+            readTimeOfDay(ctx);
+            m.launchTimeLocal = s.display.launchLeadSeconds + s.clock.localSecondsOfDay;
+            typedSeconds = 0.0;
+            break;
+        case TimeLocal:
+            m.launchTimeLocal = wrapSecondsOfDay(typedSeconds);
+            break;
+        case TimeUtc:
+            m.launchTimeUtc = typedSeconds;
+            convertLaunchUtcToLocal(s);
+            break;
+        }
+        convertLaunchLocalToUtc(s);
+        return "  " + timeText(m.launchTimeLocal) + s.clockSettings.zoneLabel + "  ";
+    });
+    printInColour(ctx, s.colours.LightCyan, s.launch.launchTimeText);
+    return typedSeconds;
+}
 
-    // Launch date: the typed date is the local date, also for a UTC time.
+// The launch date: the typed date is the local date, also for a UTC time;
+// a rejected entry gives today's date as an empty one does.
+void askNewLaunchDate(Context& ctx, double typedSeconds) {
+    ProgramState& s = ctx.state;
+    Mission& m = s.mission;
     clearRow(ctx, 15);
-    printAt(ctx, 15, 15, c.Green, "Enter Launch Date (MM/DD/YYYY): ");
-    e = screen.cursorColumn();
-    printAt(ctx, 16, 18, c.Cyan, "[or press ENTER for TODAY]");
-    printAt(ctx, 15, e, c.Green, "");
-    entry = readEntryWithClock(ctx);
-    double date = programDateToday(ctx);
-    double typedDate = 0.0;
-    // A rejected entry gives today's date as an empty one does.
-    if (parseDate(entry, date, typedDate) > 0) date = typedDate;
-    m.launchDateLocal = launchDateWithCarry(typedSeconds, date);
-    convertLaunchLocalToUtc(s);
+    printAt(ctx, 16, 18, s.colours.Cyan, "[or press ENTER for TODAY]");
+    askField(ctx, {15, 15, "Enter Launch Date (MM/DD/YYYY): "}, [&](const Entry& entry) {
+        double date = programDateToday(ctx);
+        double typedDate = 0.0;
+        if (parseDate(entry.text, date, typedDate) > 0) date = typedDate;
+        m.launchDateLocal = launchDateWithCarry(typedSeconds, date);
+        convertLaunchLocalToUtc(s);
+        clearRow(ctx, 16);
+        return "    " + dateText(m.launchDateLocal) + "    ";
+    });
+    printInColour(ctx, s.colours.LightCyan, s.launch.launchDateText);
+}
 
-    clearRow(ctx, 16);
-    printAt(ctx, 15, e, c.Yellow, "    " + dateText(m.launchDateLocal) + "    ");
-    printInColour(ctx, c.LightCyan, s.launch.launchDateText);
-
-    printAt(ctx, 20, 21, c.Yellow, AcceptPrompt);
-    repeat = acceptOrRepeat(ctx) != keys::Enter;
-    if (!repeat) m.periodSeconds = periodMinutes * 60.0;
+Next newOrbitPage(Context& ctx, bool& repeat) {
+    startNewMission(ctx);
+    askNewTitle(ctx);
+    const double periodMinutes = askNewAltitude(ctx);
+    askNewInclination(ctx);
+    const double typedSeconds = askNewLaunchTime(ctx);
+    askNewLaunchDate(ctx, typedSeconds);
+    repeat = !pageAccepted(ctx, 20);
+    if (!repeat) ctx.state.mission.periodSeconds = periodMinutes * 60.0;
     return Next::MainMenu;
 }
 
@@ -248,157 +320,200 @@ Next noMissionNotice(Context& ctx) {
     return Next::ReturnToMenu;
 }
 
-// The launch from which an element-set mission counts its MET, in UTC.
-Next adjustElementLaunch(Context& ctx, bool& repeat) {
+// The MET launch time of an element-set mission, shown and kept in UTC and
+// taken as local unless marked; without a launch date yet it starts from
+// the element epoch. Returns the time as entered in UTC, before wrapping,
+// which carries into the launch date.
+double askMetLaunchTime(Context& ctx) {
     ProgramState& s = ctx.state;
-    Screen& screen = ctx.platform.screen;
-    const ColourTable& c = s.colours;
     const ClockSettings& settings = s.clockSettings;
     Mission& m = s.mission;
-
-    printAt(ctx, 14, 3, c.Cyan, "(Add 'U' for UTC or 'G' for GMT)");
-    printAt(ctx, 13, 1, c.Green, "Enter LAUNCH TIME (HH:MM:SS)    [");
     if (m.metLaunchDate == 0) {
-        // No launch date yet: start from the element epoch.
         m.metLaunchTime = m.launchTimeUtc;
         m.metLaunchDate = m.launchDateUtc;
     }
+    printAt(ctx, 14, 3, s.colours.Cyan, "(Add 'U' for UTC or 'G' for GMT)");
     double t = m.metLaunchTime;
-    screen.print(timeText(t) + settings.utcLabel + "]:  ");
-    int e = screen.cursorColumn();
-    double typed = 0.0;
-    const TimeEntryKind kind = readLaunchTime(ctx, typed);
-    if (kind != TimeNothing) t = kind == TimeLocal ? typed - settings.totalOffsetSeconds : typed;
-    m.metLaunchTime = wrapSecondsOfDay(t);
-    printAt(ctx, 13, e, c.Yellow, timeText(m.metLaunchTime + settings.totalOffsetSeconds) + settings.zoneLabel + "   ");
-    printInColour(ctx, c.LightCyan, timeText(m.metLaunchTime) + settings.utcLabel);
+    askField(ctx, {13, 1, "Enter LAUNCH TIME (HH:MM:SS)    [" + timeText(t) + settings.utcLabel + "]:  "},
+             [&](const Entry& entry) {
+                 double typed = 0.0;
+                 const TimeEntryKind kind = launchTimeFromEntry(ctx, entry.text, typed);
+                 if (kind != TimeNothing) t = kind == TimeLocal ? typed - settings.totalOffsetSeconds : typed;
+                 m.metLaunchTime = wrapSecondsOfDay(t);
+                 return timeText(m.metLaunchTime + settings.totalOffsetSeconds) + settings.zoneLabel + "   ";
+             });
+    printInColour(ctx, s.colours.LightCyan, timeText(m.metLaunchTime) + settings.utcLabel);
+    return t;
+}
 
+// After "*" for the launch date: no MET launch any more.
+void clearMetLaunch(Context& ctx) {
+    ProgramState& s = ctx.state;
+    s.mission.metLaunchTime = 0;
+    s.mission.metLaunchDate = 0;
+    updateLaunchTexts(s);
+    for (int row : {13, 14, 15, 24}) clearRow(ctx, row);
+    printAt(ctx, 15, 20, s.colours.LightRed, "LAUNCH DATE has been cleared.\n");
+    printAt(ctx, 17, 20, s.colours.Yellow, "");
+    pressAnyKey(ctx);
+}
+
+// The MET launch date. A date typed with a local time is that time's local
+// date, with a UTC time the UTC date. Returns false when "*" cleared it.
+bool askMetLaunchDate(Context& ctx, double t) {
+    ProgramState& s = ctx.state;
+    const ClockSettings& settings = s.clockSettings;
+    Mission& m = s.mission;
     clearRow(ctx, 14);
-    printAt(ctx, 15, 3, c.LightCyan, "(Enter '*' to clear LAUNCH DATE)\n");
-    printAt(ctx, 14, 1, c.Green, "Enter LAUNCH DATE (MM/DD/YYYY)    [" + dateText(m.metLaunchDate) + "]:  ");
-    e = screen.cursorColumn();
-    const std::string entry = readEntryWithClock(ctx);
-    if (!entry.empty() && entry[0] == '*') {
-        m.metLaunchTime = 0;
-        m.metLaunchDate = 0;
-        updateLaunchTexts(s);
-        for (int row : {13, 14, 15, 24}) clearRow(ctx, row);
-        printAt(ctx, 15, 20, c.LightRed, "LAUNCH DATE has been cleared.\n");
-        printAt(ctx, 17, 20, c.Yellow, "");
-        pressAnyKey(ctx);
-        repeat = false;
-        return Next::MainMenu;
+    printAt(ctx, 15, 3, s.colours.LightCyan, "(Enter '*' to clear LAUNCH DATE)\n");
+    const Field field{14, 1, "Enter LAUNCH DATE (MM/DD/YYYY)    [" + dateText(m.metLaunchDate) + "]:  "};
+    const Entry entry = askEntry(ctx, field);
+    if (!entry.text.empty() && entry.text[0] == '*') {
+        clearMetLaunch(ctx);
+        return false;
     }
     double date = m.metLaunchDate;
     double typedDate = 0.0;
-    if (parseDate(entry, programDateToday(ctx), typedDate) > 0) date = typedDate;
-    // A date typed with a local time is that time's local date, with a
-    // UTC time the UTC date.
+    if (parseDate(entry.text, programDateToday(ctx), typedDate) > 0) date = typedDate;
     m.metLaunchDate = launchDateWithCarry(t, date);
-    printAt(ctx, 14, e, c.Yellow,
-            "  " + dateText(m.metLaunchDate + (m.metLaunchTime + settings.totalOffsetSeconds) / 86400.0) + "     ");
-    printInColour(ctx, c.LightCyan, dateText(m.metLaunchDate));
+    echoEntry(ctx, field, entry,
+              "  " + dateText(m.metLaunchDate + (m.metLaunchTime + settings.totalOffsetSeconds) / 86400.0) + "     ");
+    printInColour(ctx, s.colours.LightCyan, dateText(m.metLaunchDate));
     clearRow(ctx, 15);
     clearRow(ctx, 24);
+    return true;
+}
 
-    printAt(ctx, 18, 21, c.Yellow, AcceptPrompt);
-    repeat = acceptOrRepeat(ctx) != keys::Enter;
-    if (!repeat) updateLaunchTexts(s);
+// The launch from which an element-set mission counts its MET, in UTC.
+Next adjustElementLaunch(Context& ctx, bool& repeat) {
+    const double t = askMetLaunchTime(ctx);
+    if (!askMetLaunchDate(ctx, t)) {
+        repeat = false;
+        return Next::MainMenu;
+    }
+    repeat = !pageAccepted(ctx, 18);
+    if (!repeat) updateLaunchTexts(ctx.state);
     return Next::MainMenu;
 }
 
-Next adjustSimpleMission(Context& ctx, bool& repeat) {
+// The title in capitals, typed from column 50; an empty entry keeps it.
+void askTitle(Context& ctx) {
+    Mission& m = ctx.state.mission;
+    Field field{12, 1, "Enter MISSION TITLE [" + m.title + "]: "};
+    field.entryColumn = 50;
+    askField(ctx, field, [&](const Entry& entry) {
+        if (!entry.text.empty()) m.title = typedTitle(entry.text);
+        if (m.title.size() > MaxTitleLength) m.title.resize(MaxTitleLength);
+        blankTypedRest(ctx, 12, entry.column + static_cast<int>(m.title.size()), entry.text.size(), m.title.size());
+        return m.title;
+    });
+}
+
+// The launch time, shown in UTC and taken as local unless marked. Returns
+// the local time as entered, before wrapping, which carries into the date.
+double askLaunchTime(Context& ctx) {
     ProgramState& s = ctx.state;
-    Screen& screen = ctx.platform.screen;
-    const ColourTable& c = s.colours;
     const ClockSettings& settings = s.clockSettings;
     Mission& m = s.mission;
-
-    // Title.
-    printAt(ctx, 12, 1, c.Green, "Enter MISSION TITLE [" + m.title + "]: ");
-    screen.locate(12, 50);
-    std::string entry = readEntryWithClock(ctx);
-    if (!entry.empty()) m.title = typedTitle(entry);
-    if (m.title.size() > MaxTitleLength) m.title.resize(MaxTitleLength);
-    blankTypedRest(ctx, 12, 50 + static_cast<int>(m.title.size()), entry.size(), m.title.size());
-    printAt(ctx, 12, 50, c.Yellow, m.title);
-
-    // Launch time, shown in UTC and taken as local unless marked.
-    printAt(ctx, 14, 3, c.Cyan, "(Add 'U' for UTC or 'G' for GMT)");
-    printAt(ctx, 13, 1, c.Green,
-            "Enter LAUNCH TIME (HH:MM:SS)    [" + timeText(m.launchTimeLocal - settings.totalOffsetSeconds) +
-                settings.utcLabel + "]:  ");
-    int e = screen.cursorColumn();
+    printAt(ctx, 14, 3, s.colours.Cyan, "(Add 'U' for UTC or 'G' for GMT)");
     double t = m.launchTimeLocal;
-    double typed = 0.0;
-    const TimeEntryKind kind = readLaunchTime(ctx, typed);
-    if (kind != TimeNothing) t = kind == TimeUtc ? typed + settings.totalOffsetSeconds : typed;
-    m.launchTimeLocal = wrapSecondsOfDay(t);
-    printAt(ctx, 13, e, c.Yellow, timeText(m.launchTimeLocal) + settings.zoneLabel + "   ");
-    printInColour(ctx, c.LightCyan, timeText(m.launchTimeLocal - settings.totalOffsetSeconds) + settings.utcLabel);
+    askField(ctx,
+             {13, 1,
+              "Enter LAUNCH TIME (HH:MM:SS)    [" + timeText(m.launchTimeLocal - settings.totalOffsetSeconds) +
+                  settings.utcLabel + "]:  "},
+             [&](const Entry& entry) {
+                 double typed = 0.0;
+                 const TimeEntryKind kind = launchTimeFromEntry(ctx, entry.text, typed);
+                 if (kind != TimeNothing) t = kind == TimeUtc ? typed + settings.totalOffsetSeconds : typed;
+                 m.launchTimeLocal = wrapSecondsOfDay(t);
+                 return timeText(m.launchTimeLocal) + settings.zoneLabel + "   ";
+             });
+    printInColour(ctx, s.colours.LightCyan,
+                  timeText(m.launchTimeLocal - settings.totalOffsetSeconds) + settings.utcLabel);
+    return t;
+}
 
-    // Launch date, local; the carry of the local time decides the day.
+// The launch date, local; the carry of the local time decides the day.
+void askLaunchDate(Context& ctx, double t) {
+    ProgramState& s = ctx.state;
+    Mission& m = s.mission;
     clearRow(ctx, 14);
     double date = m.launchDateLocal != 0 ? m.launchDateLocal : programDateToday(ctx);
-    printAt(ctx, 14, 1, c.Green, "Enter LAUNCH DATE (MM/DD/YYYY)    [" + dateText(date) + "]:  ");
-    e = screen.cursorColumn();
-    entry = readEntryWithClock(ctx);
-    double typedDate = 0.0;
-    if (parseDate(entry, programDateToday(ctx), typedDate) > 0) date = typedDate;
-    m.launchDateLocal = launchDateWithCarry(t, date);
-    convertLaunchLocalToUtc(s);
-    printAt(ctx, 14, e, c.Yellow, "  " + dateText(m.launchDateLocal) + "     ");
-    printInColour(ctx, c.LightCyan, s.launch.launchDateText);
+    askField(ctx, {14, 1, "Enter LAUNCH DATE (MM/DD/YYYY)    [" + dateText(date) + "]:  "}, [&](const Entry& entry) {
+        double typedDate = 0.0;
+        if (parseDate(entry.text, programDateToday(ctx), typedDate) > 0) date = typedDate;
+        m.launchDateLocal = launchDateWithCarry(t, date);
+        convertLaunchLocalToUtc(s);
+        return "  " + dateText(m.launchDateLocal) + "     ";
+    });
+    printInColour(ctx, s.colours.LightCyan, s.launch.launchDateText);
+}
 
-    // Inclination, without an upper limit here.
+// The inclination, without an upper limit here.
+void askInclination(Context& ctx) {
+    Mission& m = ctx.state.mission;
     clearRow(ctx, 15);
-    printAt(ctx, 15, 1, c.Green,
-            "Enter ORBIT INCLINATION (degrees) " + formatPicture("[##.####" + Degree + "]:  ", m.inclinationDeg));
-    e = screen.cursorColumn();
-    entry = plainLineEntry(ctx);
-    if (!entry.empty()) m.inclinationDeg = numericValue(entry);
-    printAt(ctx, 15, e, c.Yellow, formatPicture("  ##.####" + Degree, m.inclinationDeg));
+    Field field{15, 1,
+                "Enter ORBIT INCLINATION (degrees) " + formatPicture("[##.####" + Degree + "]:  ", m.inclinationDeg)};
+    field.reader = Reader::PlainLine;
+    askField(ctx, field, [&](const Entry& entry) {
+        if (!entry.text.empty()) m.inclinationDeg = numericValue(entry.text);
+        return formatPicture("  ##.####" + Degree, m.inclinationDeg);
+    });
+}
 
-    // Altitude, through the period; an entry that gives no orbit keeps the
-    // altitude there was.
-    printAt(ctx, 17, 3, c.Cyan, "Add 'km' for altitude in kilometers.");
+// The altitude, through the period; an entry that gives no orbit keeps the
+// altitude there was.
+void askAltitude(Context& ctx) {
+    ProgramState& s = ctx.state;
+    Mission& m = s.mission;
+    printAt(ctx, 17, 3, s.colours.Cyan, "Add 'km' for altitude in kilometers.");
     m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
-    printAt(ctx, 16, 1, c.Green, "Enter ORBITAL ALTITUDE (nm)        " + formatPicture("[####.##]:  ", m.altitudeNm));
-    e = screen.cursorColumn();
-    entry = upperCase(plainLineEntry(ctx));
-    if (!entry.empty()) {
-        double altitude = numericValue(entry);
-        if (entry.find('K') != std::string::npos) altitude *= simple::NauticalMilesPerKm;
-        if (altitudeUsable(altitude)) {
-            m.altitudeNm = altitude;
+    Field field{16, 1, "Enter ORBITAL ALTITUDE (nm)        " + formatPicture("[####.##]:  ", m.altitudeNm)};
+    field.reader = Reader::PlainLine;
+    askField(ctx, field, [&](const Entry& entry) {
+        if (const std::optional<double> altitude = altitudeFromEntry(entry.text)) {
+            m.altitudeNm = *altitude;
             m.periodSeconds = periodFromAltitude(m.altitudeNm) * 60.0;
         }
-    }
-    m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
-    printAt(ctx, 16, e, c.Yellow,
-            formatPicture("####.## nm", m.altitudeNm) +
-                formatPicture("  (#####.## km)", m.altitudeNm / simple::NauticalMilesPerKm));
+        m.altitudeNm = altitudeFromPeriod(m.periodSeconds);
+        return formatPicture("####.## nm", m.altitudeNm) +
+               formatPicture("  (#####.## km)", m.altitudeNm / simple::NauticalMilesPerKm);
+    });
+}
 
-    // The two corrections of the simple model.
+// The two corrections of the simple model: longitude in degrees, time in
+// minutes (kept in seconds).
+void askCorrections(Context& ctx) {
+    Mission& m = ctx.state.mission;
     clearRow(ctx, 17);
-    printAt(ctx, 17, 1, c.Green,
-            "Enter LONGITUDE adjust (deg)     " + formatPicture("[####.###" + Degree + "]:  ", m.longitudeAdjustDeg));
-    e = screen.cursorColumn();
-    entry = plainLineEntry(ctx);
-    if (!entry.empty()) m.longitudeAdjustDeg = numericValue(entry);
-    printAt(ctx, 17, e, c.Yellow, formatPicture("####.###" + Degree, m.longitudeAdjustDeg));
+    Field longitude{17, 1,
+                    "Enter LONGITUDE adjust (deg)     " +
+                        formatPicture("[####.###" + Degree + "]:  ", m.longitudeAdjustDeg)};
+    longitude.reader = Reader::PlainLine;
+    askField(ctx, longitude, [&](const Entry& entry) {
+        if (!entry.text.empty()) m.longitudeAdjustDeg = numericValue(entry.text);
+        return formatPicture("####.###" + Degree, m.longitudeAdjustDeg);
+    });
+    Field time{18, 1,
+               "Enter TIME adjust (min)            " + formatPicture("[###.###]:  ", m.timeAdjustSeconds / 60.0)};
+    time.reader = Reader::PlainLine;
+    askField(ctx, time, [&](const Entry& entry) {
+        if (!entry.text.empty()) m.timeAdjustSeconds = numericValue(entry.text) * 60.0;
+        return formatPicture("####.###", m.timeAdjustSeconds / 60.0);
+    });
+}
 
-    printAt(ctx, 18, 1, c.Green,
-            "Enter TIME adjust (min)            " + formatPicture("[###.###]:  ", m.timeAdjustSeconds / 60.0));
-    e = screen.cursorColumn();
-    entry = plainLineEntry(ctx);
-    if (!entry.empty()) m.timeAdjustSeconds = numericValue(entry) * 60.0;
-    printAt(ctx, 18, e, c.Yellow, formatPicture("####.###", m.timeAdjustSeconds / 60.0));
-
+Next adjustSimpleMission(Context& ctx, bool& repeat) {
+    askTitle(ctx);
+    const double t = askLaunchTime(ctx);
+    askLaunchDate(ctx, t);
+    askInclination(ctx);
+    askAltitude(ctx);
+    askCorrections(ctx);
     clearRow(ctx, 24);
-    printAt(ctx, 20, 21, c.Yellow, AcceptPrompt);
-    repeat = acceptOrRepeat(ctx) != keys::Enter;
-    if (!repeat) m.adjustmentsEntered = 1;
+    repeat = !pageAccepted(ctx, 20);
+    if (!repeat) ctx.state.mission.adjustmentsEntered = 1;
     return Next::MainMenu;
 }
 

@@ -4,7 +4,9 @@
 
 #include "dialogs/ProgramHeader.h"
 #include "dialogs/UtcOffsetDialog.h"
+#include "display/MapData.h"
 #include "files/CityDialog.h"
+#include "platform/UpperCase.h"
 #include "report/NodeReport.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -20,21 +22,16 @@ constexpr std::size_t LabelWidth = 80 - 25 + 1;
 // The state shown by menuLine for a line without one.
 constexpr int NoState = 100;
 
-bool centredOnEurope(const ProgramState& state) {
-    return state.commandText.find("/EUR") != std::string::npos;
-}
-
 void drawOptions(Context& ctx) {
     ProgramState& s = ctx.state;
-    Screen& screen = ctx.platform.screen;
     const Options& o = s.options;
     drawMenuHeader(ctx);
     formatTotalOffset(ctx);
 
     setColour(ctx, s.colours.Cyan);
-    screen.locate(11, 1);
+    int row = 11;
     auto line = [&](const std::string& key, int state, const std::string& label) {
-        menuLine(ctx, key, state, label.substr(0, LabelWidth));
+        menuLine(ctx, row++, key, state, label.substr(0, LabelWidth));
     };
     line("F1", NoState, "Program ZENTRACK Information");
     line("F2", NoState, "Set New Local Coordinates (" + s.site.siteName + ")");
@@ -43,33 +40,20 @@ void drawOptions(Context& ctx) {
         line("F4", o.trackingStations, "Display NASA Tracking Stations");
     }
     line("F5", o.nodeData, "Show Ascending & Descending Node Data");
-    line("F6", centredOnEurope(s) ? 11 : 10, "Set Map Center (USA/Europe)");
+    line("F6", mapCentredOnEurope(s) ? 11 : 10, "Set Map Center (USA/Europe)");
     line("F7", o.slowComputer, "Set for SLOW COMPUTER or NO COPROCESSOR");
     line("F8", o.symbolBlinking, "Set/Reset Satellite Symbol Blinking");
-    const int offsetRow = screen.cursorRow();
+    const int offsetRow = row;
     line("F9", NoState, "Set UTC Time Offset and Daylight Flag ");
-    screen.locate(offsetRow, 16);
-    setColour(ctx, s.colours.LightGreen);
-    screen.print(s.totalOffsetText);
-    screen.locate(offsetRow + 1, 1);
+    printAt(ctx, offsetRow, 16, s.colours.LightGreen, s.totalOffsetText);
     line("F10", o.printerLog, "Enable/Disable Printer Logging");
-    screen.print("\n");
+    ++row;
     line("ENTER", NoState, "Return to MAIN MENU");
-    screen.print("\n");
+    ++row;
 
-    setColour(ctx, s.colours.Yellow);
-    screen.locate(screen.cursorRow(), 10);
-    screen.print("Select desired function:  ");
-    s.promptRow = static_cast<Int16>(screen.cursorRow());
-    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+    selectFunctionPrompt(ctx, row);
     // The status panel draws its date again when tracking resumes.
     s.track.shownLocalDate.clear();
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 Int16 toggledOnOff(Int16 value) { return value == 0 ? 1 : 0; }
@@ -123,7 +107,7 @@ Next optionsMenu(Context& ctx) {
         if (action == Action::RedrawCleared) screen.clearScreen();
         if (action != Action::Ignore) drawOptions(ctx);
 
-        const std::string key = upperCase(ctx.platform.keyboard.poll());
+        const std::string key = upper(ctx.platform.keyboard.poll());
         if (key.empty()) {
             refreshClock(ctx, CursorAfterClock::MenuPrompt);
             sleepUntilNextSecond(ctx);
@@ -163,7 +147,7 @@ Next optionsMenu(Context& ctx) {
             break;
         case 64:  // F6
             // The map centre lives in commandText; the switch replaces all of it.
-            s.commandText = centredOnEurope(s) ? "" : "/EUR";
+            s.commandText = mapCentredOnEurope(s) ? "" : "/EUR";
             s.mapLoaded = 0;
             s.mapReloadFromOptions = 1;
             return Next::LoadMap;

@@ -16,8 +16,7 @@ void drawProgramHeader(Context& ctx) {
     setColour(ctx, colours.Brown);
     centreText(ctx, " Version " + std::to_string(state.programVersion) + " ", 5, 1, 80);
     readClock(ctx);
-    state.utcTimeLine = "   " + formatTime(state.clock.utcSecondsOfDay, 0, 1, '0') +
-                        state.clockSettings.utcLabel;
+    updateUtcTimeLine(state);
 }
 
 void drawMenuHeader(Context& ctx) {

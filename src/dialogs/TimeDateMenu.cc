@@ -6,6 +6,7 @@
 
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -13,12 +14,6 @@
 namespace zentrack {
 
 namespace {
-
-void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
-    ctx.platform.screen.locate(row, column);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
-}
 
 void centredAt(Context& ctx, int row, int colour, const std::string& text) {
     setColour(ctx, colour);
@@ -80,10 +75,7 @@ Next timeDateMenu(Context& ctx) {
 
     const bool withMet = metOffered(s);
     int row = 13;
-    auto line = [&](const std::string& key, const std::string& label) {
-        screen.locate(row++, 1);
-        menuLine(ctx, key, -100, label);
-    };
+    auto line = [&](const std::string& key, const std::string& label) { menuLine(ctx, row++, key, -100, label); };
     line("F1", "Restore SYSTEM date and time (use \"real time\")");
     line("F2", "Set DOS SYSTEM CLOCK using calendar date and time");
     line("F3", "Set SIMULATED date and time using calendar date and time");
@@ -91,9 +83,7 @@ Next timeDateMenu(Context& ctx) {
     ++row;
     line("ENTER", "Return to MAIN MENU");
     ++row;
-    printAt(ctx, row, 10, c.Yellow, "Select desired function:  ");
-    s.promptRow = static_cast<Int16>(screen.cursorRow());
-    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+    selectFunctionPrompt(ctx, row);
 
     for (;;) {
         const std::string key = ctx.platform.keyboard.poll();
@@ -227,10 +217,9 @@ Next setSimulatedTimeDialog(Context& ctx) {
         readDate(ctx);
         clearRow(ctx, 10);
         printAt(ctx, 15, 48, c.Yellow, "  " + s.clock.localDateText + "     ");
-        const double utcSeconds = s.clock.localSecondsOfDay - settings.totalOffsetSeconds;
+        double utcSeconds = s.clock.localSecondsOfDay - settings.totalOffsetSeconds;
         double utcDate = s.clock.localDateJd;
-        if (utcSeconds >= 86400.0) utcDate += 1.0;
-        if (utcSeconds < 0.0) utcDate -= 1.0;
+        carryIntoDay(utcSeconds, utcDate);
         setColour(ctx, c.LightCyan);
         ctx.platform.screen.print(calendarDateFromJulianDay(utcDate).text);
 

@@ -89,23 +89,30 @@ Next utcOffsetDialog(Context& ctx) {
         setColour(ctx, c.LightGreen);
         screen.print(":    ");
     }
+    // The entries go into the clock settings only once both are made: a
+    // dialog left half-way (a quit request) keeps the offset it had, so an
+    // offset never set stays unset (-99) and the dialog comes again.
+    double utcOffsetHours = clock.utcOffsetHours;
+    Int16 daylightFlag = clock.daylightFlag;
     // The line entry leaves the cursor after the typed text; the dialog
     // goes on on the next line.
     std::string entry = plainLineEntry(ctx);
     screen.print("\n");
-    if (!entry.empty()) clock.utcOffsetHours = numericValue(entry);
+    if (!entry.empty()) utcOffsetHours = numericValue(entry);
     // Also refuses a value that is not a number at all.
-    if (!(clock.utcOffsetHours >= -12 && clock.utcOffsetHours <= 12)) clock.utcOffsetHours = 0;
+    if (!(utcOffsetHours >= -12 && utcOffsetHours <= 12)) utcOffsetHours = 0;
 
     screen.print("Enter Daylight Flag (0=OFF, 1=ON)  ");
     setColour(ctx, c.Yellow);
-    screen.print(formatPicture("[#]", clock.daylightFlag));
+    screen.print(formatPicture("[#]", daylightFlag));
     setColour(ctx, c.LightGreen);
     screen.print(": ");
     entry = plainLineEntry(ctx);
     screen.print("\n");
-    if (!entry.empty()) clock.daylightFlag = roundHalfEven(numericValue(entry)) != 0 ? 1 : 0;
+    if (!entry.empty()) daylightFlag = roundHalfEven(numericValue(entry)) != 0 ? 1 : 0;
 
+    clock.utcOffsetHours = utcOffsetHours;
+    clock.daylightFlag = daylightFlag;
     clock.totalOffsetSeconds = (clock.daylightFlag + clock.utcOffsetHours) * 3600.0;
 
     if (s.settings.savedLaunchIsLocal == 1) {

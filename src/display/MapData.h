@@ -1,9 +1,10 @@
-// The world map of the tracking display: loading "ZENTRACK.MAP" into the
-// MapOutline with the progress display of the title screen, the map
-// geometry of each display kind, the map projection, the colour table and
-// the drawing of the outline, the frame with its grid and the node box.
+// The world map of the tracking display: the records of "ZENTRACK.MAP"
+// and their screen points, the map geometry of each display kind, the map
+// projection, the colour table and the drawing of the outline, the frame
+// with its grid and the node box.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/Context.h"
@@ -24,8 +25,13 @@ struct MapRecord {
 // The name of the map file, and the size of one record in bytes.
 inline constexpr const char* MapFileName = "ZENTRACK.MAP";
 inline constexpr int MapRecordBytes = 4;
-// The progress display counts in hundredths of this many records.
-inline constexpr double MapProgressRecords = 75.27;
+
+// The number of whole records in the bytes of a map file: trailing bytes
+// that do not make a whole record are no record.
+std::size_t mapRecordCount(const std::string& bytes);
+// Record `index` (counted from 0) of the bytes of a map file, two
+// little-endian 16-bit words; index must be below mapRecordCount(bytes).
+MapRecord mapRecordAt(const std::string& bytes, std::size_t index);
 
 // True when the map is centred on Europe ("/EUR" in commandText).
 bool mapCentredOnEurope(const ProgramState& state);
@@ -43,22 +49,6 @@ struct MapPoint {
     Int16 row = 0;
 };
 MapPoint mapPointForRecord(const DisplayConfig& display, MapRecord record);
-
-// Reads the map for the current display and centre, showing the title
-// screen with the progress of the reading. Returns the screen to run next:
-// the UTC offset dialog while the offset was never set, else the
-// return-to-menu step; EndProgram after ESC (exit status 0) or after the
-// missing-map screen (exit status 1). With mapLoaded already 1 it only
-// returns to the menu.
-//
-// The outline holds at most MapCapacity points (indices 1..MapCapacity);
-// records beyond that are not read. A partial record at the end of the file
-// is ignored.
-Next loadMap(Context& ctx);
-
-// The screen shown when the map file is missing or cannot be read; ends
-// the program with exit status 1 after a key.
-Next missingMapScreen(Context& ctx);
 
 // Fills the colour table: the standard colours 0..15 with colour on, the
 // monochrome values (0, seven times 7, eight times 15) with colour off.

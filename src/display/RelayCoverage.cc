@@ -1,12 +1,12 @@
 // The TDRS relay status and the coverage boundaries on the map.
 #include "display/RelayCoverage.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "display/MapData.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 
 namespace zentrack {
@@ -58,10 +58,7 @@ std::string countdown(double now, const PositionFunction& positionAt, double bas
 }  // namespace
 
 bool isShuttleTitle(const std::string& title) {
-    if (title.size() < 3) return false;
-    return std::toupper(static_cast<unsigned char>(title[0])) == 'S' &&
-           std::toupper(static_cast<unsigned char>(title[1])) == 'T' &&
-           std::toupper(static_cast<unsigned char>(title[2])) == 'S';
+    return upper(title.substr(0, 3)) == "STS";
 }
 
 void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
@@ -101,9 +98,7 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
     }
 
     if (text == s.track.relayStatusText) return;
-    ctx.platform.screen.locate(s.display.panelRow, 71);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
+    printAt(ctx, s.display.panelRow, 71, colour, text);
     s.track.relayStatusText = text;
 }
 

@@ -18,9 +18,7 @@ namespace {
 const std::string Degree = "\xF8";
 
 void writeAt(Context& ctx, int rowOffset, int column, int colour, const std::string& text) {
-    ctx.platform.screen.locate(ctx.state.display.panelRow + rowOffset, column);
-    setColour(ctx, colour);
-    ctx.platform.screen.print(text);
+    printAt(ctx, ctx.state.display.panelRow + rowOffset, column, colour, text);
 }
 
 // A text cut or padded with blanks to a width.

@@ -9,7 +9,6 @@
 #include "display/TrackingDisplay.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "display/GroundStations.h"
@@ -21,7 +20,9 @@
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
+#include "platform/UpperCase.h"
 #include "report/NodeReport.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -44,11 +45,6 @@ constexpr double BlinkOffSeconds = 0.6;
 constexpr double BlinkStartLimit = 0.4;
 
 enum class Outcome { Stay, Leave };
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The next key: one held while waiting, else one from the keyboard.
 std::string takeKey(Context& ctx) {
@@ -119,18 +115,7 @@ Next leaveDisplay(Context& ctx) {
 void redrawNodeBoxLines(Context& ctx) {
     ProgramState& s = ctx.state;
     if (s.options.nodeData != 1 || (s.log.lastAscendingSeconds == 0 && s.log.lastDescendingSeconds == 0)) return;
-    const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &s.nodes.ascendingNode},
-                                                                {" Dsc Node: ", &s.nodes.descendingNode}};
-    Screen& screen = ctx.platform.screen;
-    for (int i = 0; i < 2; ++i) {
-        const std::string label = rows[i].first;
-        const std::string line = nodeBoxLine(label, *rows[i].second);
-        screen.locate(s.display.panelRow - 2 + i, 1);
-        setColour(ctx, s.colours.Cyan);
-        screen.print(label);
-        setColour(ctx, s.colours.LightMagenta);
-        screen.print(line.substr(label.size()));
-    }
+    drawNodeBoxLines(ctx);
 }
 
 // "T": MET or epoch times for an element set with a launch date. The node
@@ -214,7 +199,7 @@ bool blink(Context& ctx) {
     return stay;
 }
 
-// Step 3 of a pass: the new track time. In slow mode a position is
+// The track time of this pass of the loop. In slow mode a position is
 // computed only every 5 s of the program clock (at x1 on a multiple of 5);
 // false when this second only refreshes the local clock.
 bool advanceTrackTime(Context& ctx) {
@@ -495,22 +480,12 @@ Next startDemonstration(Context& ctx) {
     readClock(ctx);
     double launchTime = std::floor((s.display.launchLeadSeconds + s.clock.localSecondsOfDay) / 10.0) * 10.0;
     double launchDate = s.clock.localDateJd;
-    // Shortly before midnight the launch falls on the next day.
-    if (launchTime >= 86400.0) {
-        launchTime -= 86400.0;
-        launchDate += 1.0;
-    }
+    carryIntoDay(launchTime, launchDate);  // shortly before midnight: the next day
     m.launchTimeLocal = launchTime;
     m.launchDateLocal = launchDate;
     m.launchTimeUtc = launchTime - s.clockSettings.totalOffsetSeconds;
     m.launchDateUtc = launchDate;
-    if (m.launchTimeUtc >= 86400.0) {
-        m.launchTimeUtc -= 86400.0;
-        m.launchDateUtc += 1.0;
-    } else if (m.launchTimeUtc < 0.0) {
-        m.launchTimeUtc += 86400.0;
-        m.launchDateUtc -= 1.0;
-    }
+    carryIntoDay(m.launchTimeUtc, m.launchDateUtc);
     updateLaunchTexts(s);
     ctx.platform.screen.setMode(s.display.graphicsMode);
     return resumeTracking(ctx);
@@ -533,7 +508,6 @@ Next resumeTracking(Context& ctx) {
 void pauseTracking(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    Screen& screen = ctx.platform.screen;
     const Int16 speedBefore = track.speedFactor;
     showPauseLine(ctx);
     readClock(ctx);
@@ -555,9 +529,8 @@ void pauseTracking(Context& ctx) {
         readClock(ctx);
         if (s.clock.second != s.lastSecondShown) {
             s.lastSecondShown = s.clock.second;
-            screen.locate(s.display.panelRow + 4, 16);
-            setColour(ctx, s.colours.Yellow);
-            screen.print(s.clock.localDateText + "  " + s.clock.localTimeText);
+            printAt(ctx, s.display.panelRow + 4, 16, s.colours.Yellow,
+                    s.clock.localDateText + "  " + s.clock.localTimeText);
         }
         if (step) {
             setTrackInstant(s);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/CityFile.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -17,12 +18,6 @@ struct DialogColours {
 
 // Longest name kept from a typed entry.
 constexpr std::size_t TypedNameLength = 30;
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 void takeSite(ProgramState& state, const CityRecord& city) {
     Site& site = state.site;
@@ -58,7 +53,7 @@ void appendTypedCity(Context& ctx, const CityRecord& city, const DialogColours& 
     Screen& screen = ctx.platform.screen;
     screen.print("\n");
     screen.print("Do you wish to append this data to file ZENTRACK.CTY (Y/n):  ");
-    const std::string answer = upperCase(waitKey(ctx));
+    const std::string answer = upper(waitKey(ctx));
     if (answer != keys::Enter && answer != "Y") return;
     screen.print("\n");
     screen.print("Writing data to file ...");
@@ -81,13 +76,9 @@ void typedCity(Context& ctx, const DialogColours& colours) {
     screen.print("\n");
     const int r = screen.cursorRow();
 
-    screen.locate(r + 3, 1);
-    setColour(ctx, colours.prompt);
-    screen.print("Enter degrees as: ddd.ddd OR dd,mm.mm OR dd,mm,ss.\n");
+    printAt(ctx, r + 3, 1, colours.prompt, "Enter degrees as: ddd.ddd OR dd,mm.mm OR dd,mm,ss.\n");
     screen.print("South Latitude and West Longitude must be NEGATIVE.");
-    setColour(ctx, colours.text);
-    screen.locate(r, 1);
-    screen.print("Enter new LATITUDE (d,m,s):  ");
+    printAt(ctx, r, 1, colours.text, "Enter new LATITUDE (d,m,s):  ");
     readDegrees(ctx, city.latitudeDeg);
     screen.print("\n");
     screen.print("Enter new LONGITUDE (d,m,s): ");
@@ -96,15 +87,11 @@ void typedCity(Context& ctx, const DialogColours& colours) {
 
     clearRow(ctx, r + 3);
     clearRow(ctx, r + 4);
-    screen.locate(r + 4, 1);
-    setColour(ctx, colours.prompt);
-    screen.print("Enter elevation in meters OR add 'F' for feet.");
-    setColour(ctx, colours.text);
-    screen.locate(r + 2, 1);
-    screen.print("Enter new ELEVATION (m/ft):  ");
+    printAt(ctx, r + 4, 1, colours.prompt, "Enter elevation in meters OR add 'F' for feet.");
+    printAt(ctx, r + 2, 1, colours.text, "Enter new ELEVATION (m/ft):  ");
     // A comma ends the number here, as any other character that cannot
     // continue it does.
-    const std::string elevation = upperCase(plainLineEntry(ctx));
+    const std::string elevation = upper(plainLineEntry(ctx));
     clearRow(ctx, r + 4);
     screen.locate(r + 3, 1);
     city.elevationM = numericValue(elevation);
@@ -127,14 +114,12 @@ bool searchFile(Context& ctx, std::string fileText, const std::string& search, c
     int counter = 0;
     for (;;) {
         ++counter;
-        screen.locate(r, 1);
-        setColour(ctx, colours.text);
-        screen.print("Processing record ");
+        printAt(ctx, r, 1, colours.text, "Processing record ");
         setColour(ctx, colours.prompt);
         screen.print(formatGeneral(counter) + "\n");
         CityRecord city;
         if (!reader.next(city)) return false;
-        if (!cityNameMatches(city.name, search)) continue;
+        if (city.faulty || !cityNameMatches(city.name, search)) continue;
         if (confirmCity(ctx, city, false, colours)) {
             takeSite(ctx.state, city);
             return true;
@@ -172,7 +157,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         screen.print("Enter CITYNAME to search for:  ");
         setColour(ctx, colours.text);
         // The whole line is the search text, commas included.
-        const std::string search = upperCase(plainLineEntry(ctx));
+        const std::string search = upper(plainLineEntry(ctx));
         screen.print("\n");
         screen.print("\n");
 
@@ -192,9 +177,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         if (searchFile(ctx, std::move(*fileText), search, colours)) return;
 
         clearLowerRows(ctx, colours.text);
-        screen.locate(10, 1);
-        setColour(ctx, colours.text);
-        screen.print("\n");
+        printAt(ctx, 10, 1, colours.text, "\n");
         screen.print(search + " not found in file ZENTRACK.CTY.\n");
         screen.print("\n");
         setColour(ctx, colours.prompt);

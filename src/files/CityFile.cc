@@ -1,6 +1,9 @@
 #include "files/CityFile.h"
+#include "platform/UpperCase.h"
 
 #include <utility>
+
+#include "files/ValueRanges.h"
 
 namespace zentrack {
 
@@ -9,23 +12,23 @@ std::optional<std::string> readCityFile(FileSystem& files) { return files.readDa
 bool CityReader::next(CityRecord& record) {
     std::string name, items[3];
     if (!reader_.readText(name)) return false;
+    if (reader_.lastTextUnclosed()) {
+        record = CityRecord{std::move(name), 0, 0, 0, true};
+        return true;
+    }
     for (std::string& item : items)
         if (!reader_.readText(item)) return false;
     double values[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i)
-        if (!parseItemNumber(items[i], values[i])) values[i] = 0;
-    record.name = std::move(name);
-    record.longitudeDeg = values[0];
-    record.latitudeDeg = values[1];
-    record.elevationM = values[2];
+    bool readable = true;
+    for (int i = 0; i < 3; ++i) readable = parseItemNumber(items[i], values[i]) && readable;
+    readable = readable && isSiteLongitude(values[0]) && isSiteLatitude(values[1]) && isSiteElevation(values[2]);
+    record = readable ? CityRecord{std::move(name), values[0], values[1], values[2], false}
+                      : CityRecord{std::move(name), 0, 0, 0, true};
     return true;
 }
 
 bool cityNameMatches(const std::string& name, const std::string& upperSearch) {
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper.find(upperSearch) != std::string::npos;
+    return upper(name).find(upperSearch) != std::string::npos;
 }
 
 std::string cityRecordLine(const CityRecord& record) {

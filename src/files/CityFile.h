@@ -19,6 +19,9 @@ struct CityRecord {
     double longitudeDeg = 0;
     double latitudeDeg = 0;
     double elevationM = 0;
+    // A record that cannot be used (see CityReader::next); the search
+    // passes over it.
+    bool faulty = false;
 };
 
 // The city file's text: the working directory's file, else the one of the
@@ -26,7 +29,7 @@ struct CityRecord {
 std::optional<std::string> readCityFile(FileSystem& files);
 
 // Reads records from a city file's text, which it keeps. Records are any
-// four consecutive items. An item that is not a number reads as 0.
+// four consecutive items.
 class CityReader {
 public:
     explicit CityReader(std::string text) : text_(std::move(text)), reader_(text_) {}
@@ -35,6 +38,10 @@ public:
 
     // The next record; false at the end of the file, also when the last
     // record lacks some of its items (those items are then not a record).
+    // A record is faulty when a number item is not a number or lies outside
+    // the site's range (ValueRanges.h; its values are then 0), or when its
+    // name has no closing quote on its line: such a name is a record of its
+    // own, so the next line starts the next record.
     bool next(CityRecord& record);
 
 private:

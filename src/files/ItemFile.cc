@@ -11,6 +11,7 @@ namespace zentrack {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool endsItem(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
@@ -81,17 +82,22 @@ void ItemReader::skipDelimiter() {
 }
 
 bool ItemReader::nextItem(std::string_view& item, bool& quoted) {
+    unclosed_ = false;
     std::size_t p = pos_;
     while (p < text_.size() && isBlank(text_[p])) ++p;
     if (p >= text_.size()) return false;
 
     if (text_[p] == '"') {
         quoted = true;
-        std::size_t close = text_.find('"', p + 1);
-        if (close == std::string_view::npos) {
-            // No closing quote: the text runs to the end of the file.
-            item = text_.substr(p + 1);
-            pos_ = text_.size();
+        std::size_t close = text_.find_first_of("\"\r\n", p + 1);
+        if (close == std::string_view::npos || text_[close] != '"') {
+            // No closing quote on the line: the text ends with the line, so
+            // a damaged record cannot swallow the records after it.
+            const std::size_t lineEnd = close == std::string_view::npos ? text_.size() : close;
+            item = text_.substr(p + 1, lineEnd - p - 1);
+            unclosed_ = true;
+            pos_ = lineEnd;
+            skipDelimiter();
             return true;
         }
         item = text_.substr(p + 1, close - p - 1);
@@ -113,7 +119,11 @@ bool ItemReader::readText(std::string& out) {
     std::string_view item;
     bool quoted = false;
     if (!nextItem(item, quoted)) return false;
-    out.assign(item.data(), item.size());
+    // Names and titles never hold control characters (a tab, a stray
+    // escape sequence): they would change the screens and the file.
+    out.clear();
+    for (char c : item)
+        if (!isControl(c)) out += c;
     return true;
 }
 
@@ -158,7 +168,7 @@ void ItemWriter::number(double value) {
     // they are written as the largest 15-digit value that reads back.
     double readBack = 0.0;
     if (!parseItemNumber(text, readBack)) {
-        if (std::fabs(value) < 1.0) text = "0";
+        if (std::fabs(value) < 1.0) text.assign(1, '0');
         else text = std::string(value < 0 ? "-" : "") + LargestWritten;
     }
     out_ += text;
@@ -177,9 +187,13 @@ void ItemWriter::endLine() {
 }
 
 std::string storableText(std::string text) {
-    for (char& c : text)
-        if (c == '"') c = '\'';
-    return text;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (isControl(c)) continue;
+        out += c == '"' ? '\'' : c;
+    }
+    return out;
 }
 
 }  // namespace zentrack

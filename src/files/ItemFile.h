@@ -12,9 +12,11 @@ namespace zentrack {
 
 // Reads items from a file's text. An item ends at a comma or a line end
 // (CR LF, CR or LF); blanks before an item are skipped; a text that starts
-// with a double quote runs to the next double quote (line ends included)
-// and what follows it up to the next comma or line end is dropped; an
-// unquoted text loses its trailing blanks. Line ends only separate items,
+// with a double quote runs to the next double quote, or to the end of its
+// line when the line has none, and what follows the closing quote up to
+// the next comma or line end is dropped; an unquoted text loses its
+// trailing blanks. Control characters (below 32, and 127) are dropped from
+// text items. Line ends only separate items,
 // so a line holding too many items passes the extra ones to the next read.
 //
 // Every read returns false when there is no item left (end of the text)
@@ -41,6 +43,9 @@ public:
     bool readInt16(std::int16_t& out);
 
     bool atEnd() const { return pos_ >= text_.size(); }
+    // True when the last text read began with a double quote that its line
+    // does not close (a damaged item).
+    bool lastTextUnclosed() const { return unclosed_; }
     std::size_t position() const { return pos_; }
 
 private:
@@ -51,6 +56,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool unclosed_ = false;
 };
 
 // Parses a whole item as a number in the grammar of ItemReader::readNumber.
@@ -65,7 +71,8 @@ public:
     // range, as 1.79769313486231D+308 with their sign.
     void number(double value);
     // A double quote inside the text would end the item early when read
-    // back; it is written as an apostrophe instead.
+    // back; it is written as an apostrophe instead. Control characters are
+    // left out (a line end would break the file's lines).
     void text(const std::string& value);
     void endLine();
     const std::string& contents() const { return out_; }
@@ -78,7 +85,8 @@ private:
 };
 
 // The text as it can be stored between double quotes: every double quote
-// becomes an apostrophe. Dialogs store typed names through this.
+// becomes an apostrophe and control characters are dropped. Dialogs store
+// typed names through this.
 std::string storableText(std::string text);
 
 }  // namespace zentrack

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "files/ItemFile.h"
+#include "files/ValueRanges.h"
+#include "platform/UpperCase.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -18,19 +21,33 @@ const char* const StartupFileName = "ZENTRACK.INI";
 // simple model's period too short: 1.0712 in single precision, widened.
 constexpr double OldPeriodFactor = 1.0712000131607056;
 
-std::string capitals(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+// A number item that must lie in the range 'fits' accepts; a value outside
+// it cannot be read like an item that is no number, and 'out' keeps its
+// value.
+bool readInRange(ItemReader& in, double& out, bool (*fits)(double)) {
+    double value = 0.0;
+    if (!in.readNumber(value) || !fits(value)) return false;
+    out = value;
+    return true;
 }
+
+// The UTC offset, or -99 when it was never set.
+bool isUtcOffsetOrUnset(double hours) { return hours == -99.0 || isUtcOffset(hours); }
+
+// The launch date of an element-set mission: 0 when none was given.
+bool isLaunchDateOrNone(double julianDay) { return julianDay == 0.0 || isCalendarDay(julianDay); }
+
+// The period of a saved mission: 0 in a file without a mission and for
+// element-set missions, which take theirs from the elements.
+bool isSavedPeriod(double seconds) { return seconds == 0.0 || isOrbitPeriod(seconds); }
 
 // Lines 1 to 5: the saved mission.
 bool readMissionLines(ItemReader& in, ProgramState& s) {
     SavedMission& saved = s.savedMission;
-    return in.readText(s.lastMissionTitle) && in.readNumber(saved.period) && in.readNumber(saved.inclination) &&
-           in.readNumber(saved.referenceDate) && in.readNumber(saved.referenceTime) &&
-           in.readInt16(s.options.savedGridLines) && in.readNumber(saved.longitudeAdjustment) &&
-           in.readNumber(saved.orbitTimeAdjustment);
+    return in.readText(s.lastMissionTitle) && readInRange(in, saved.period, isSavedPeriod) &&
+           in.readNumber(saved.inclination) && readInRange(in, saved.referenceDate, isCalendarDay) &&
+           readInRange(in, saved.referenceTime, isTimeOfDay) && in.readInt16(s.options.savedGridLines) &&
+           in.readNumber(saved.longitudeAdjustment) && in.readNumber(saved.orbitTimeAdjustment);
 }
 
 // Line 6: node data and tracking stations, applied only at start-up.
@@ -45,7 +62,8 @@ bool readOptionsLine(ItemReader& in, ProgramState& s) {
 bool readClockLine(ItemReader& in, ProgramState& s) {
     double utcOffset = 0.0;
     Int16 daylightFlag = 0, slowComputer = 0;
-    if (!(in.readNumber(utcOffset) && in.readInt16(daylightFlag) && in.readInt16(slowComputer))) return false;
+    if (!(readInRange(in, utcOffset, isUtcOffsetOrUnset) && in.readInt16(daylightFlag) && in.readInt16(slowComputer)))
+        return false;
     s.savedMission.utcOffsetRead = utcOffset;
     s.savedMission.daylightFlagRead = daylightFlag;
     s.options.slowComputer = slowComputer;
@@ -61,15 +79,16 @@ bool readOrbitLine(ItemReader& in, ProgramState& s) {
     if (!in.readText(m.elementFileName)) return false;
     std::string satellite;
     if (!in.readText(satellite)) return false;
-    m.satelliteName = capitals(std::move(satellite));
+    m.satelliteName = upper(std::move(satellite));
     return true;
 }
 
 // Line 9: the site, taken only when all four items are there.
 bool readSiteLine(ItemReader& in, ProgramState& s) {
     Site site = s.site;
-    if (!(in.readText(site.siteName) && in.readNumber(site.siteLongitudeDeg) && in.readNumber(site.siteLatitudeDeg) &&
-          in.readNumber(site.siteElevationM)))
+    if (!(in.readText(site.siteName) && readInRange(in, site.siteLongitudeDeg, isSiteLongitude) &&
+          readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
+          readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
     site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
     s.site = site;
@@ -79,8 +98,8 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
 // Line 10: version, time display, element-mission launch, time suffix.
 bool readVersionLine(ItemReader& in, ProgramState& s) {
     return in.readInt16(s.settings.fileVersion) && in.readInt16(s.options.showMetTimes) &&
-           in.readNumber(s.mission.metLaunchDate) && in.readNumber(s.mission.metLaunchTime) &&
-           in.readText(s.clockSettings.utcLabel);
+           readInRange(in, s.mission.metLaunchDate, isLaunchDateOrNone) &&
+           readInRange(in, s.mission.metLaunchTime, isTimeOfDay) && in.readText(s.clockSettings.utcLabel);
 }
 
 void setReadDefaults(ProgramState& s) {
@@ -98,7 +117,9 @@ void setReadDefaults(ProgramState& s) {
 
 }  // namespace
 
-void readSettingsText(ProgramState& s, std::string_view text) {
+namespace {
+
+void readLines(ProgramState& s, std::string_view text) {
     setReadDefaults(s);
     ItemReader in(text);
     if (!readMissionLines(in, s)) {
@@ -114,6 +135,15 @@ void readSettingsText(ProgramState& s, std::string_view text) {
 
     if (s.clockSettings.utcLabel.empty()) s.clockSettings.utcLabel = " UTC";
     if (s.mission.orbitSource == 0 && s.settings.fileVersion < 9040) s.savedMission.period *= OldPeriodFactor;
+}
+
+}  // namespace
+
+void readSettingsText(ProgramState& s, std::string_view text) {
+    readLines(s, text);
+    // A simple-model mission cannot be computed without its period: a file
+    // that gives none holds no mission.
+    if (s.mission.orbitSource == 0 && s.savedMission.period == 0.0) s.lastMissionTitle.clear();
 }
 
 void readSettingsFile(Context& ctx) {
@@ -195,18 +225,12 @@ void writeSettingsFile(Context& ctx) {
 void convertSavedLaunchToUtc(ProgramState& s) {
     SavedMission& saved = s.savedMission;
     saved.referenceTime -= s.clockSettings.totalOffsetSeconds;
-    if (saved.referenceTime >= 86400.0) {
-        saved.referenceTime -= 86400.0;
-        saved.referenceDate += 1.0;
-    } else if (saved.referenceTime < 0.0) {
-        saved.referenceTime += 86400.0;
-        saved.referenceDate -= 1.0;
-    }
+    carryIntoDay(saved.referenceTime, saved.referenceDate);
     s.settings.savedLaunchIsLocal = 0;
 }
 
 std::string priorMissionFileName(std::string typed) {
-    std::string name = capitals(std::move(typed));
+    std::string name = upper(std::move(typed));
     if (name.empty()) return StartupFileName;
     if (name.find('.') == std::string::npos) name += ".INI";
     return name;
@@ -245,18 +269,12 @@ Next readPriorMission(Context& ctx) {
     const ColourTable& c = s.colours;
 
     screen.clearScreen();
-    setColour(ctx, c.Yellow);
-    screen.locate(5, 1);
-    screen.print("The following INI files are available:\n");
+    printAt(ctx, 5, 1, c.Yellow, "The following INI files are available:\n");
     setColour(ctx, c.White);
     listIniFiles(ctx);
 
-    setColour(ctx, c.Cyan);
-    screen.locate(3, 1);
-    screen.print("(If no filetype is given, .INI will be supplied automatically)");
-    setColour(ctx, c.Green);
-    screen.locate(2, 1);
-    screen.print("Enter INI Filename (ENTER=ZENTRACK.INI): ");
+    printAt(ctx, 3, 1, c.Cyan, "(If no filetype is given, .INI will be supplied automatically)");
+    printAt(ctx, 2, 1, c.Green, "Enter INI Filename (ENTER=ZENTRACK.INI): ");
     setColour(ctx, c.Yellow);
     s.settings.settingsFileName = priorMissionFileName(plainLineEntry(ctx));
 

@@ -17,15 +17,17 @@ void readSettingsFile(Context& ctx);
 // Reads a settings file's text into the state. First the defaults (orbit
 // source 0, showMetTimes 0, fileVersion 0, no saved UTC offset, launch
 // taken as UTC, " UTC", no demonstration, no corrections); then the lines
-// in order. A fault (no item left, a number item that is not a number)
-// stops the reading, and what was read before it stays:
+// in order. A fault (no item left, a number item that is not a number or
+// lies outside the range the program can show and compute, see
+// ValueRanges.h) stops the reading, and what was read before it stays:
 // - in lines 1 to 5 there is no saved mission (lastMissionTitle empty);
 // - in line 7 the saved launch is taken as local time (savedLaunchIsLocal);
 // - in lines 6, 8, 9 and 10 nothing more happens.
 // The site of line 9 is taken only as a whole, so a name never goes with
 // another place's coordinates; so is line 7, so a line 7 that fails
 // part-way leaves no UTC offset read. The empty time suffix and the period factor
-// of old simple-model files apply only when all ten lines were read.
+// of old simple-model files apply only when all ten lines were read. A
+// simple-model mission (orbit source 0) with the period 0 is no mission.
 // Takes any bytes (binary, huge, no line ends) in linear time.
 void readSettingsText(ProgramState& state, std::string_view text);
 
@@ -46,7 +48,7 @@ std::string settingsFileText(const ProgramState& state);
 void writeSettingsFile(Context& ctx);
 
 // Moves the saved launch from local time to UTC with the current total
-// offset, carrying one day at most; clears savedLaunchIsLocal.
+// offset, carrying whole days into the date; clears savedLaunchIsLocal.
 void convertSavedLaunchToUtc(ProgramState& state);
 
 // The F3 dialog: lists the *.INI files, asks for a name (".INI" added when

@@ -1,7 +1,6 @@
 #include "orbit/ElementDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/Sgp4.h"
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -19,11 +19,6 @@ namespace zentrack {
 namespace {
 
 constexpr int LastTextRow = 25;
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');

@@ -1,9 +1,10 @@
 #include "orbit/ElementFile.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -20,11 +21,6 @@ constexpr double RevPerDaySquaredToRadPerMinSquared = 3.030085506934597e-06;  //
 std::string columns(const std::string& line, std::size_t a, std::size_t b) { return line.substr(a - 1, b - a + 1); }
 
 double decimal(const std::string& line, std::size_t a, std::size_t b) { return numericValue(columns(line, a, b)); }
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string recordNameOf(const std::string& nameLine) {
     std::string name = nameLine.substr(0, 16);
@@ -51,6 +47,38 @@ void checksumMessages(RecordMessages& messages, int lineNumber, const std::strin
 }
 
 bool checkDigitRight(const std::string& line) { return line[68] == static_cast<char>('0' + checkDigit(line)); }
+
+// The numeric fields of line 1 and line 2 (first and last column). The
+// catalogue number of line 2 is not read and not checked.
+struct Columns {
+    std::size_t first, last;
+};
+constexpr Columns Line1NumericFields[] = {{3, 7},   {10, 11}, {12, 14}, {19, 20}, {21, 32},
+                                          {34, 43}, {45, 52}, {54, 61}, {63, 63}, {65, 68}};
+constexpr Columns Line2NumericFields[] = {{9, 16}, {18, 25}, {27, 33}, {35, 42}, {44, 51}, {53, 63}, {64, 68}};
+
+// True when every numeric field of the line holds only what a number of
+// the format can: digits, blanks, signs (also those of the exponent forms
+// of the derivative and drag fields) and at most one point. Anything else
+// (a NUL, a letter) would end the number early and shorten the value
+// without the check digit noticing. The catalogue number of line 1 may
+// begin with a capital letter (the five-character form of numbers above
+// 99999).
+bool numericFieldsClean(const std::string& line, std::span<const Columns> fields) {
+    const bool lineOne = line[0] == '1';
+    for (const Columns& field : fields) {
+        int points = 0;
+        for (std::size_t column = field.first; column <= field.last; ++column) {
+            const char c = line[column - 1];
+            if (c >= '0' && c <= '9') continue;
+            if (c == ' ' || c == '+' || c == '-') continue;
+            if (c == '.' && ++points == 1) continue;
+            if (lineOne && column == 3 && c >= 'A' && c <= 'Z') continue;
+            return false;
+        }
+    }
+    return true;
+}
 
 // Values that the record's lines can hold but the program cannot use: the
 // epoch must be a day of the year and the mean motion a positive number.
@@ -171,6 +199,10 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
         checksumMessages(messages, 1, line1, checkDigit(line1));
         readFields = false;
     }
+    if (readFields && !numericFieldsClean(line1, Line1NumericFields)) {
+        faulty = true;
+        readFields = false;
+    }
     if (readFields) readLine1Fields(line1, e);
 
     if (file.atEnd()) return RecordResult::recordFaulty;
@@ -189,6 +221,7 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
         checksumMessages(messages, 2, line2, checkDigit(line2));
         return RecordResult::recordFaulty;
     }
+    if (!numericFieldsClean(line2, Line2NumericFields)) return RecordResult::recordFaulty;
     readLine2Fields(line2, e);
     if (faulty || !usableValues(e)) return RecordResult::recordFaulty;
     return RecordResult::recordFound;

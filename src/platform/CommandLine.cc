@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/UpperCase.h"
+
 #ifndef ZENTRACK_VERSION_TEXT
 #define ZENTRACK_VERSION_TEXT "9049"
 #endif
@@ -122,9 +124,7 @@ CommandLineOptions parseCommandLine(int argc, char** argv) {
     }
     std::size_t first = text.find_first_not_of(' ');
     text = first == std::string::npos ? "" : text.substr(first);
-    for (auto& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    options.commandText = text;
+    options.commandText = upper(text);
     return options;
 }
 

@@ -20,6 +20,9 @@ public:
     virtual Keyboard& keyboard() = 0;
     virtual DosClock& clock() = 0;
     virtual CommandInterpreter& shell() = 0;
+    // True once the user or a signal asked the program to end, for waits
+    // outside the keyboard (the printer) to give up at once.
+    virtual bool quitPending() const { return false; }
 };
 
 // The chosen front end cannot start (no graphical display, a build

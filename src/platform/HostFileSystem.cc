@@ -1,18 +1,21 @@
 #include "platform/HostFileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 #include <fstream>
 #include <iterator>
 
 #include "platform/PosixIo.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 
 #ifndef ZENTRACK_SOURCE_DATA_DIR
 #define ZENTRACK_SOURCE_DATA_DIR ""
@@ -28,11 +31,6 @@ namespace fs = std::filesystem;
 
 namespace zentrack {
 namespace {
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 int errorCodeFor(int err) {
     switch (err) {
@@ -64,6 +62,62 @@ std::optional<std::string> readWhole(const fs::path& path) {
     std::string contents(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) return std::nullopt;
     return contents;
+}
+
+// A temporary file of an unfinished write older than this is stale even
+// when its writer may still run.
+constexpr std::time_t StaleTempSeconds = 60;
+
+bool isMkstempSuffix(std::string_view s) {
+    return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+// The writer's process id in a temporary name ".NAME.PID.XXXXXX"; 0 for
+// the older form ".NAME.XXXXXX"; -1 when the name is no temporary file of
+// NAME at all.
+long tempFileWriter(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return -1;
+    std::string_view rest = std::string_view(entry).substr(prefix.size());
+    if (isMkstempSuffix(rest)) return 0;
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 9 || !isMkstempSuffix(rest.substr(dot + 1))) return -1;
+    long pid = 0;
+    for (char c : rest.substr(0, dot)) {
+        if (c < '0' || c > '9') return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 ? pid : -1;
+}
+
+// Removes the temporary files that unfinished writes of 'name' left in
+// 'dir' (the program was killed between creating and renaming one): those
+// whose writer no longer runs, and those older than a minute. Nothing
+// else is touched: other names, folders and links stay.
+void removeStaleTempFiles(const fs::path& dir, const std::string& name) {
+    const std::time_t now = std::time(nullptr);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        const long writer = tempFileWriter(entry, name);
+        if (writer < 0) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool writerGone = writer > 0 && ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+        if (writerGone || now - st.st_mtime > StaleTempSeconds) ::unlink(it->path().c_str());
+    }
+}
+
+// The file a write replaces: a symbolic link is followed, so that the file
+// it names gets the new contents (as an append through the link does) and
+// the link stays.
+fs::path replacedFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path : resolved;
 }
 
 mode_t newFileMode() {
@@ -150,12 +204,24 @@ void HostFileSystem::write(const std::string& name, const std::string& contents)
     if (!isPlainFileName(name))
         throw FileError(errorcode::PathFileAccess, name, "not a plain file name: " + name);
     auto existing = findNoCase(workDir_, name);
-    fs::path target = existing ? *existing : workDir_ / name;
+    const fs::path target = replacedFile(existing ? *existing : workDir_ / name);
     mode_t mode = newFileMode();
     struct stat st {};
-    if (existing && ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0) {
+        // A file that may not be written is not replaced either, although
+        // the folder would allow it; without any write permission bit this
+        // holds for root too, as on DOS for a read-only file.
+        if ((st.st_mode & 0222) == 0) fail(name, "write", EACCES);
+        if (::access(target.c_str(), W_OK) != 0) fail(name, "write", errno);
+        mode = st.st_mode & 07777;
+    }
 
-    std::string tmpl = (workDir_ / ("." + target.filename().string() + ".XXXXXX")).string();
+    const fs::path folder = target.parent_path();
+    const std::string fileName = target.filename().string();
+    removeStaleTempFiles(folder, fileName);
+    // The writer's process id in the name tells a later write whether the
+    // file is stale.
+    std::string tmpl = (folder / ("." + fileName + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> temp(tmpl.begin(), tmpl.end());
     temp.push_back('\0');
     int fd = ::mkstemp(temp.data());
@@ -173,7 +239,7 @@ void HostFileSystem::write(const std::string& name, const std::string& contents)
     if (closed != 0) abandon(errno);
     if (::rename(temp.data(), target.c_str()) != 0) abandon(errno);
     // Make the rename itself durable; a failure here changes nothing.
-    int dirFd = ::open(workDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

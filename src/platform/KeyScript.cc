@@ -1,21 +1,15 @@
 #include "platform/KeyScript.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 
 #include "platform/Keyboard.h"
+#include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
 
 namespace zentrack {
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 

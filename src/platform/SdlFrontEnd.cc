@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <iostream>
 
@@ -17,6 +16,7 @@
 #include "platform/HostShell.h"
 #include "platform/KeyScript.h"
 #include "platform/ProgramEnd.h"
+#include "platform/QueuedKeyboard.h"
 
 namespace zentrack {
 namespace {
@@ -25,8 +25,6 @@ static_assert(sizeof(Rgb) == 3, "renderRgb() is uploaded as packed RGB24");
 
 // At most about 60 pictures a second while the program is busy.
 constexpr double FrameInterval = 1.0 / 60.0;
-// Keys typed ahead beyond this are dropped, as a full keyboard buffer does.
-constexpr std::size_t MaxQueuedKeys = 64;
 
 // DOS key text of a key that gives no text input, or "".
 std::string dosKeyFor(const SDL_Keysym& sym) {
@@ -96,7 +94,7 @@ bool isSoftwareOpenGl(SDL_Renderer* renderer) {
     return false;
 }
 
-class SdlFrontEnd : public FrontEnd, private Keyboard, private HostDosClock {
+class SdlFrontEnd : public FrontEnd, private QueuedKeyboard, private HostDosClock {
 public:
     SdlFrontEnd(const CommandLineOptions& options, VirtualDisplay& display) : display_(display) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -165,14 +163,9 @@ public:
 
 private:
     // Keyboard
-    std::string poll() override {
-        pumpEvents();
-        if (quit_) throw QuitRequested{};
+    void takeEvents() override { pumpEvents(); }
+    void presentIfDue() override {
         if (presentDue(steadySeconds())) present();
-        if (keys_.empty()) return "";
-        std::string key = keys_.front();
-        keys_.pop_front();
-        return key;
     }
 
     // Blocks in SDL_WaitEventTimeout until t, a key, or the time of the
@@ -180,8 +173,8 @@ private:
     void sleepUntil(double t) override {
         for (;;) {
             pumpEvents();
-            if (quit_) throw QuitRequested{};
-            if (!keys_.empty()) return;
+            endIfQuitRequested();
+            if (keyWaiting()) return;
             double now = steadySeconds();
             if (presentDue(now)) present();
             if (now >= t) return;
@@ -202,21 +195,17 @@ private:
         while (SDL_PollEvent(&event)) handle(event);
     }
 
-    void queue(const std::string& key) {
-        if (keys_.size() < MaxQueuedKeys) keys_.push_back(key);
-    }
-
     void handle(const SDL_Event& event) {
         switch (event.type) {
         case SDL_QUIT:
-            quit_ = true;
+            requestQuit();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED)
                 exposed_ = true;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11) {
@@ -224,11 +213,11 @@ private:
             } else if (event.key.keysym.sym == SDLK_F12) {
                 if (!event.key.repeat) screenshot();
             } else if (std::string key = dosKeyFor(event.key.keysym); !key.empty()) {
-                queue(key);
+                queueKey(key);
             }
             break;
         case SDL_TEXTINPUT:
-            for (const auto& key : dosKeysFromUtf8(event.text.text)) queue(key);
+            for (const auto& key : dosKeysFromUtf8(event.text.text)) queueKey(key);
             break;
         default:
             break;
@@ -298,8 +287,6 @@ private:
     std::uint64_t shownGeneration_ = 0;
     bool exposed_ = true;
     double lastPresent_ = -1.0;
-    bool quit_ = false;
-    std::deque<std::string> keys_;
 };
 
 }  // namespace

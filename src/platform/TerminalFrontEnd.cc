@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 
 #include "platform/CivilTime.h"
 #include "platform/FrontEnd.h"
 #include "platform/HostShell.h"
 #include "platform/ProgramEnd.h"
+#include "platform/QueuedKeyboard.h"
 #include "platform/TerminalKeys.h"
 #include "platform/TerminalRender.h"
 
@@ -33,8 +33,6 @@ constexpr double FrameInterval = 1.0 / 30.0;
 constexpr double EscapeTimeout = 0.1;
 // How long the terminal may take to answer the device attributes request.
 constexpr double AttributesTimeout = 0.5;
-// Keys typed ahead beyond this are dropped, as a full keyboard buffer does.
-constexpr std::size_t MaxQueuedKeys = 64;
 
 // What the terminal needs to be given back: the settings before the run and
 // the bytes that undo the program's modes. Kept at file level because the
@@ -126,7 +124,7 @@ constexpr SignalSet Handled[] = {
     {SIGWINCH, onResize},   {SIGTSTP, onStop},       {SIGCONT, onContinue},
 };
 
-class TerminalFrontEnd : public FrontEnd, private Keyboard, private HostDosClock {
+class TerminalFrontEnd : public FrontEnd, private QueuedKeyboard, private HostDosClock {
 public:
     TerminalFrontEnd(const CommandLineOptions& options, VirtualDisplay& display)
         : display_(display), shell_(*this) {
@@ -174,6 +172,7 @@ public:
     Keyboard& keyboard() override { return *this; }
     DosClock& clock() override { return *this; }
     CommandInterpreter& shell() override { return shell_; }
+    bool quitPending() const override { return quitRequested() || quitSignal; }
 
     // The DOS shell on the terminal in its normal mode: the program's
     // screen ("Enter 'EXIT' to return...") is left on the normal screen as
@@ -198,14 +197,9 @@ public:
 
 private:
     // Keyboard
-    std::string poll() override {
-        service(0);
-        if (quit_) throw QuitRequested{};
+    void takeEvents() override { service(0); }
+    void presentIfDue() override {
         if (presentDue(steadySeconds())) present();
-        if (keys_.empty()) return "";
-        std::string key = keys_.front();
-        keys_.pop_front();
-        return key;
     }
 
     // Blocks in poll() until t, a key, a signal, the end of the ESC wait, or
@@ -213,8 +207,8 @@ private:
     void sleepUntil(double t) override {
         for (;;) {
             service(0);
-            if (quit_) throw QuitRequested{};
-            if (!keys_.empty()) return;
+            endIfQuitRequested();
+            if (keyWaiting()) return;
             double now = steadySeconds();
             if (presentDue(now)) present();
             if (now >= t) return;
@@ -248,19 +242,19 @@ private:
                 decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
                 lastInput_ = steadySeconds();
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                quit_ = true;  // the terminal is gone
+                requestQuit();  // the terminal is gone
             }
         } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            quit_ = true;
+            requestQuit();
         }
-        for (auto& key : decoder_.take()) queue(key);
+        for (auto& key : decoder_.take()) queueKey(key);
         if (decoder_.waiting() && steadySeconds() - lastInput_ >= EscapeTimeout)
-            for (auto& key : decoder_.flush()) queue(key);
+            for (auto& key : decoder_.flush()) queueKey(key);
         handleSignals();
     }
 
     void handleSignals() {
-        if (quitSignal) quit_ = true;
+        if (quitSignal) requestQuit();
         if (stopAsked) {
             // Stopped from outside (the terminal's own suspend key is off):
             // give the terminal back while stopped.
@@ -279,10 +273,6 @@ private:
             resized = 0;
             readSize();
         }
-    }
-
-    void queue(const std::string& key) {
-        if (keys_.size() < MaxQueuedKeys) keys_.push_back(key);
     }
 
     void readSize() {
@@ -459,7 +449,7 @@ private:
             } else {
                 // The terminal is gone (hang-up): nothing more can be shown.
                 outputLost_ = true;
-                quit_ = true;
+                requestQuit();
             }
         }
     }
@@ -473,7 +463,6 @@ private:
     ColourDepth depth_ = ColourDepth::Basic16;
     TerminalKeyDecoder decoder_;
     TerminalWriter writer_;
-    std::deque<std::string> keys_;
     int columns_ = 80, rows_ = 25;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool sixel_ = false;
@@ -483,7 +472,6 @@ private:
     double lastPresent_ = -1.0;
     double lastInput_ = 0.0;
     int bells_ = 0;
-    bool quit_ = false;
     bool outputLost_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/KeyScript.h"
 #include "platform/Keyboard.h"
@@ -15,6 +16,26 @@ namespace {
 constexpr char Esc = '\x1b';
 // A CSI sequence longer than this is taken for line noise and dropped.
 constexpr std::size_t MaxSequenceLength = 32;
+// A control string (a window title report, a colour reply) longer than
+// this is dropped as it comes, up to its end.
+constexpr std::size_t MaxStringLength = 4096;
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC X (SOS) and ESC ^ (PM) begin
+// a control string that runs to BEL or ST (ESC \).
+bool beginsControlString(char c) { return c == ']' || c == 'P' || c == '_' || c == 'X' || c == '^'; }
+
+// Where the control string whose text begins at 'from' ends: just after
+// BEL or ST, or at an ESC that begins something else (which cancels the
+// string). Nothing while the end has not come yet.
+std::optional<std::size_t> controlStringEnd(std::string_view buf, std::size_t from) {
+    for (std::size_t i = from; i < buf.size(); ++i) {
+        if (buf[i] == '\a') return i + 1;
+        if (buf[i] != Esc) continue;
+        if (i + 1 >= buf.size()) return std::nullopt;
+        return buf[i + 1] == '\\' ? i + 2 : i;
+    }
+    return std::nullopt;
+}
 
 // Back tab (shift+TAB) is the extended key 15 on DOS.
 const std::string BackTab = keys::extended(15);
@@ -157,10 +178,31 @@ std::vector<std::string> TerminalKeyDecoder::take() {
 std::vector<std::string> TerminalKeyDecoder::flush() {
     std::vector<std::string> out;
     while (!pending_.empty()) decodeOne(true, out);
+    skippingString_ = false;
     return out;
 }
 
+bool TerminalKeyDecoder::skipControlString(bool final) {
+    // The rest of a control string that was too long to hold: dropped as it
+    // comes, up to its end, or all of it when input pauses.
+    const std::string_view buf = pending_;
+    if (auto end = controlStringEnd(buf, 0)) {
+        pending_.erase(0, *end);
+        skippingString_ = false;
+        return true;
+    }
+    if (final) {
+        pending_.clear();
+        skippingString_ = false;
+        return true;
+    }
+    // A last ESC may begin the ST that ends it.
+    pending_.erase(0, !buf.empty() && buf.back() == Esc ? buf.size() - 1 : buf.size());
+    return false;
+}
+
 bool TerminalKeyDecoder::decodeOne(bool final, std::vector<std::string>& out) {
+    if (skippingString_) return skipControlString(final);
     const std::string_view buf = pending_;
     auto consume = [&](std::size_t n, const std::string& key) {
         if (!key.empty()) out.push_back(key);
@@ -209,6 +251,20 @@ bool TerminalKeyDecoder::decodeOne(bool final, std::vector<std::string>& out) {
         return consume(1, keys::Escape);
     };
     if (buf.size() == 1) return incomplete();
+    if (beginsControlString(buf[1])) {
+        // No key: the whole string is dropped.
+        if (auto end = controlStringEnd(buf, 2)) return consume(*end, "");
+        if (buf.size() > MaxStringLength) {
+            skippingString_ = true;
+            pending_.erase(0, 2);
+            return skipControlString(final);
+        }
+        if (!final) return false;
+        // Only ESC and the introducer at the time limit were typed by hand;
+        // a string cut short is dropped.
+        if (buf.size() == 2) return consume(1, keys::Escape);
+        return consume(buf.size(), "");
+    }
     if (buf[1] == '[') {
         // Linux console F1-F5: ESC [ [ A .. ESC [ [ E.
         if (buf.size() >= 3 && buf[2] == '[') {

@@ -38,11 +38,13 @@ public:
 
     // Adds bytes read from the terminal.
     void feed(std::string_view bytes);
-    // The keys complete so far, in order. Unknown sequences and control
-    // characters without a DOS key are dropped.
+    // The keys complete so far, in order. Unknown sequences, control
+    // strings (OSC, DCS, APC, SOS, PM up to BEL or ST, such as a title
+    // report) and control characters without a DOS key are dropped.
     std::vector<std::string> take();
-    // True while held bytes may still be the start of a longer sequence.
-    bool waiting() const { return !pending_.empty(); }
+    // True while held bytes may still be the start of a longer sequence,
+    // or the rest of a long control string is being dropped.
+    bool waiting() const { return !pending_.empty() || skippingString_; }
     // The wait is over: held bytes count as typed (ESC as the ESC key).
     std::vector<std::string> flush();
 
@@ -50,9 +52,13 @@ private:
     // Decodes one key or sequence at the front of pending_; false when the
     // front needs more bytes (and 'final' is false).
     bool decodeOne(bool final, std::vector<std::string>& out);
+    // Drops the rest of a control string too long to hold; false when its
+    // end has not come yet (and 'final' is false).
+    bool skipControlString(bool final);
 
     std::vector<KeySequence> sequences_;
     std::string pending_;
+    bool skippingString_ = false;
 };
 
 }  // namespace zentrack

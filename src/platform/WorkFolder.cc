@@ -1,21 +1,16 @@
 #include "platform/WorkFolder.h"
 
-#include <cctype>
 #include <filesystem>
 #include <set>
 
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 
 namespace fs = std::filesystem;
 
 namespace zentrack {
 namespace {
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool sameFolder(const fs::path& a, const fs::path& b) {
     std::error_code ec;

@@ -1,7 +1,7 @@
 #include "report/EphemerisCommand.h"
 
-#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +13,9 @@
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "platform/HostFileSystem.h"
+#include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
+#include "report/BatchOutput.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -47,6 +49,35 @@ std::string number(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%#.15g", v);
     return buf;
+}
+
+// More rows than this are taken for a mistake in --from, --to or --step.
+constexpr double MaxRows = 10'000'000;
+
+// The number of rows from --from to --to inclusive: the row times are
+// from + k x step for k = 0, 1, ... Empty with a message when there would
+// be more than MaxRows or when two row times would be the same double (a
+// step too small for the size of the times).
+std::optional<std::uint64_t> rowCount(const EphemerisRequest& r, std::string& error) {
+    if (!(r.toSeconds >= r.fromSeconds)) return 0;
+    // The small allowance keeps --to itself when (to - from) / step is a
+    // whole number that the division misses by a rounding step.
+    const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
+    if (!(steps < MaxRows)) {
+        error = "--from, --to and --step give more than 10000000 rows";
+        return std::nullopt;
+    }
+    const auto rows = static_cast<std::uint64_t>(steps) + 1;
+    double previous = r.fromSeconds;
+    for (std::uint64_t k = 1; k < rows; ++k) {
+        const double t = r.fromSeconds + static_cast<double>(k) * r.stepSeconds;
+        if (!(t > previous)) {
+            error = "--step " + number(r.stepSeconds) + " does not advance the time at " + number(previous) + " s";
+            return std::nullopt;
+        }
+        previous = t;
+    }
+    return rows;
 }
 
 bool parseNumber(const std::string& text, double& value) {
@@ -88,11 +119,6 @@ Int16 displayKindOf(AdapterKind adapter) {
         case AdapterKind::Hercules: return Hercules720x348;
         default: return LowRes640x200;
     }
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -143,13 +169,7 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     m.launchTimeUtc = secondsUtc;
     m.launchTimeLocal = secondsUtc + state.clockSettings.totalOffsetSeconds;
     m.launchDateLocal = dateUtc;
-    if (m.launchTimeLocal >= 86400.0) {
-        m.launchTimeLocal -= 86400.0;
-        m.launchDateLocal += 1.0;
-    } else if (m.launchTimeLocal < 0.0) {
-        m.launchTimeLocal += 86400.0;
-        m.launchDateLocal -= 1.0;
-    }
+    carryIntoDay(m.launchTimeLocal, m.launchDateLocal);
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
@@ -197,8 +217,9 @@ std::string ephemerisUsage() {
            "site (Kelmarsh, CA) and offset 0.\n"
            "\n"
            "Exit status 0 on success; 1 when the file is missing, the satellite is not\n"
-           "found, its record is faulty or the orbit decays (the rows before that time\n"
-           "stay printed); 2 for wrong arguments.\n";
+           "found, its record is faulty, the orbit decays (the rows before that time\n"
+           "stay printed) or the output cannot be written; 2 for wrong arguments, also\n"
+           "for a step too small to advance the time and for more than 10000000 rows.\n";
 }
 
 bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequest& r, std::string& error) {
@@ -273,7 +294,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         error = "give --elements FILE and --satellite NAME, or --simple";
         return false;
     }
-    return true;
+    return rowCount(r, error).has_value();
 }
 
 int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, std::ostream& out,
@@ -308,25 +329,28 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         return 1;
     }
 
+    std::string error;
+    const std::optional<std::uint64_t> rows = rowCount(r, error);
+    if (!rows) {
+        report(err, error);
+        return 2;
+    }
     out << Header << '\n';
-    if (!(r.toSeconds >= r.fromSeconds)) return 0;
-    // Times as from + k x step, so that no rounding accumulates.
-    const double steps = std::floor((r.toSeconds - r.fromSeconds) / r.stepSeconds * (1 + 1e-12) + 1e-9);
-    for (double k = 0; k <= steps; k += 1) {
-        const double t = r.fromSeconds + k * r.stepSeconds;
+    for (std::uint64_t k = 0; k < *rows && outputStillGood(out); ++k) {
+        // Each time from the whole step count, so that no rounding accumulates.
+        const double t = r.fromSeconds + static_cast<double>(k) * r.stepSeconds;
         OrbitPosition p;
         try {
             p = computePosition(*orbit, t);
         } catch (const OrbitDecayedError& e) {
-            out.flush();
+            finishOutput(out, err, "ephemeris");
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
         writeRow(out, p, !r.simple, t);
     }
-    out.flush();
-    return 0;
+    return finishOutput(out, err, "ephemeris") ? 0 : 1;
 }
 
 int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -340,7 +364,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (request.help) {
         out << ephemerisUsage();
-        return 0;
+        return finishOutput(out, err, "ephemeris") ? 0 : 1;
     }
     const std::filesystem::path work = std::filesystem::current_path();
     HostFileSystem settingsFiles(work.string(), {});

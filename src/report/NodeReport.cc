@@ -213,8 +213,15 @@ NodeDayAndTime splitNodeTime(double timeSeconds) {
     return {day, whole - day * 86400.0};
 }
 
-std::string nodeBoxLine(const std::string& label, const NodeCrossing& node) {
-    return label + nodeFields(node);
+void drawNodeBoxLines(Context& ctx) {
+    const ProgramState& s = ctx.state;
+    const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &s.nodes.ascendingNode},
+                                                                {" Dsc Node: ", &s.nodes.descendingNode}};
+    for (int i = 0; i < 2; ++i) {
+        printAt(ctx, s.display.panelRow - 2 + i, 1, s.colours.Cyan, rows[i].first);
+        setColour(ctx, s.colours.LightMagenta);
+        ctx.platform.screen.print(nodeFields(*rows[i].second));
+    }
 }
 
 void showNodeReport(Context& ctx) {
@@ -224,18 +231,7 @@ void showNodeReport(Context& ctx) {
     const NodeCrossing& dsc = s.nodes.descendingNode;
     if (asc.timeSeconds == s.log.lastAscendingSeconds && dsc.timeSeconds == s.log.lastDescendingSeconds) return;
 
-    const ColourTable& c = s.colours;
-    Screen& screen = ctx.platform.screen;
-    const int boxRow = s.display.panelRow - 2;
-    const std::pair<const char*, const NodeCrossing*> rows[] = {{" Asc Node: ", &asc}, {" Dsc Node: ", &dsc}};
-    for (int i = 0; i < 2; ++i) {
-        screen.locate(boxRow + i, 1);
-        setColour(ctx, c.Cyan);
-        screen.print(rows[i].first);
-        setColour(ctx, c.LightMagenta);
-        screen.print(nodeFields(*rows[i].second));
-    }
-
+    drawNodeBoxLines(ctx);
     if (s.options.printerLog == 1) printNewNodes(ctx);
 
     s.log.lastAscendingSeconds = asc.timeSeconds;

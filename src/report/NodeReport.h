@@ -33,9 +33,9 @@ struct NodeDayAndTime {
 };
 NodeDayAndTime splitNodeTime(double timeSeconds);
 
-// The two node box lines (" Asc Node: ", " Dsc Node: ") as printed, without
-// colours; used by showNodeReport and handy for callers that redraw them.
-std::string nodeBoxLine(const std::string& label, const NodeCrossing& node);
+// Writes both node box lines of the current nodes in the two rows above
+// the status panel: the label in Cyan, the fields in LightMagenta.
+void drawNodeBoxLines(Context& ctx);
 
 // One refresh of the node report: when nodeData is on and either node is
 // new, rewrites the node box lines and, with printerLog on, prints the new

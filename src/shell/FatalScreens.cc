@@ -5,14 +5,17 @@
 namespace zentrack {
 
 int endAfterKey(Context& ctx) {
+    // Whatever ends the wait (a key, the end of a key script, a quit
+    // request, or a second failure while the screen waits) ends the
+    // program as a fatal screen does: nothing is left to trap it.
     try {
         waitKey(ctx);
-    } catch (const ScriptExhausted&) {
-        // The end of a key script at a fatal screen still ends as a fatal
-        // screen does.
-    } catch (const QuitRequested&) {
+    } catch (...) {
     }
-    ctx.platform.screen.clearScreen();
+    try {
+        ctx.platform.screen.clearScreen();
+    } catch (...) {
+    }
     return 1;
 }
 

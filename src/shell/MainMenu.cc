@@ -1,10 +1,9 @@
 #include "shell/MainMenu.h"
 
-#include <cctype>
-
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
 #include "orbit/ElementDialog.h"
+#include "platform/UpperCase.h"
 #include "shell/MissionFlow.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -12,18 +11,6 @@
 namespace zentrack {
 
 namespace {
-
-std::string foldBlanks(std::string text) {
-    std::size_t pos;
-    while ((pos = text.find("  ")) != std::string::npos) text.erase(pos, 1);
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
 
 void drawMenu(Context& ctx, const std::string& resumeText) {
     ProgramState& s = ctx.state;
@@ -33,10 +20,7 @@ void drawMenu(Context& ctx, const std::string& resumeText) {
     drawMenuHeader(ctx);
 
     int row = 10;
-    auto line = [&](const std::string& key, const std::string& label) {
-        screen.locate(row++, 1);
-        menuLine(ctx, key, -100, label);
-    };
+    auto line = [&](const std::string& key, const std::string& label) { menuLine(ctx, row++, key, -100, label); };
     line("F1", "Program ZENTRACK Demonstration");
     line("F2", "Read NASA/NORAD 2-Line Elements       (from *.TXT File)");
     line("F3", "Read Prior Mission Information        (from *.INI File)");
@@ -55,11 +39,7 @@ void drawMenu(Context& ctx, const std::string& resumeText) {
     ++row;
     line("ESC", "Quit ZENTRACK and Save Current Mission");
     ++row;
-    screen.locate(row, 10);
-    setColour(ctx, s.colours.Yellow);
-    screen.print("Select desired function:  ");
-    s.promptRow = static_cast<Int16>(screen.cursorRow());
-    s.promptColumn = static_cast<Int16>(screen.cursorColumn());
+    selectFunctionPrompt(ctx, row);
 }
 
 }  // namespace
@@ -70,7 +50,7 @@ void updateResumeText(ProgramState& state, std::string& resumeText) {
     } else if (!state.lastMissionTitle.empty()) {
         resumeText = "(" + state.lastMissionTitle + ")";
     }
-    resumeText = foldBlanks(resumeText);
+    resumeText = collapseBlanks(resumeText);
 }
 
 Next mainMenu(Context& ctx, bool fromReturn) {

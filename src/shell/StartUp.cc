@@ -1,17 +1,18 @@
 #include "shell/StartUp.h"
 
 #include <exception>
+#include <new>
 
 #include "dialogs/MissionDialogs.h"
 #include "dialogs/OptionsMenu.h"
 #include "dialogs/TimeDateMenu.h"
 #include "dialogs/UtcOffsetDialog.h"
-#include "display/MapData.h"
 #include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "shell/DisplayDetection.h"
 #include "shell/FatalScreens.h"
 #include "shell/MainMenu.h"
+#include "shell/MapLoading.h"
 #include "shell/MissionFlow.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -55,32 +56,47 @@ Next runScreen(Context& ctx, Next screen) {
     return Next::EndProgram;
 }
 
-int runProgram(Context& ctx, const std::string& commandText) {
+namespace {
+
+// The program-wide error trap, called while an exception is handled: a
+// used-up key script ends the program with 3, every other exception
+// through the run-time error screen with its error number.
+int trappedError(Context& ctx) {
     try {
-        if (!startUp(ctx, commandText)) return unrecognisedDisplayScreen(ctx);
+        throw;
     } catch (const ScriptExhausted&) {
         return 3;
-    } catch (const QuitRequested&) {
-        return 0;
     } catch (const RuntimeError& error) {
         return runtimeErrorScreen(ctx, error.code());
+    } catch (const std::bad_alloc&) {
+        return runtimeErrorScreen(ctx, errorcode::OutOfMemory);
+    } catch (...) {
+        return runtimeErrorScreen(ctx, errorcode::Internal);
+    }
+}
+
+}  // namespace
+
+int runProgram(Context& ctx, const std::string& commandText) {
+    // Start-up runs under the same trap as the screens (a settings file too
+    // large for the memory must not end the program unannounced).
+    try {
+        if (!startUp(ctx, commandText)) return unrecognisedDisplayScreen(ctx);
+    } catch (const QuitRequested&) {
+        return 0;
+    } catch (...) {
+        return trappedError(ctx);
     }
 
     Next next = Next::LoadMap;
     while (next != Next::EndProgram) {
         try {
             next = runScreen(ctx, next);
-        } catch (const ScriptExhausted&) {
-            return 3;
         } catch (const QuitRequested&) {
             // Closing the window ends the program as the main menu's ESC.
             next = Next::Quit;
-        } catch (const RuntimeError& error) {
-            return runtimeErrorScreen(ctx, error.code());
-        } catch (const std::bad_alloc&) {
-            return runtimeErrorScreen(ctx, errorcode::OutOfMemory);
-        } catch (const std::exception&) {
-            return runtimeErrorScreen(ctx, errorcode::Internal);
+        } catch (...) {
+            return trappedError(ctx);
         }
     }
     return ctx.exitStatus;

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     HostFileSystem files(std::filesystem::current_path().string(), dataDirs);
-    FilePrinter printer(options.printer);
+    // A printer wait ends as soon as the program is asked to end, so the
+    // settings are still written.
+    FilePrinter printer(options.printer, PrinterLimits{}, [&frontEnd] { return frontEnd->quitPending(); });
     Platform platform{display, frontEnd->keyboard(), frontEnd->clock(), files, printer, frontEnd->shell()};
     ProgramState state;
     Context ctx{state, platform};

@@ -88,6 +88,19 @@ double hoursOfDayUt(double julianDay) {
     return h;
 }
 
+void carryIntoDay(double& seconds, double& date) {
+    if (!std::isfinite(seconds)) return;
+    if (seconds >= 86400.0 || seconds < 0.0) {
+        const double days = std::floor(seconds / 86400.0);
+        seconds -= days * 86400.0;
+        date += days;
+        if (seconds >= 86400.0) {  // rounding of a value just below a day
+            seconds -= 86400.0;
+            date += 1.0;
+        }
+    }
+}
+
 double greenwichSiderealAngle(double julianDay, double hoursUt) {
     // Referred to 1900 January 0.5; T includes the time of day, so the hours
     // use the plain 15 degrees per hour.

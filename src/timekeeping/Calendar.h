@@ -25,6 +25,11 @@ int isLeapYear(int year);
 void monthAndDayFromDayOfYear(double dayOfYear, int year, std::int16_t& day, std::int16_t& month);
 std::string monthName(int month);
 double hoursOfDayUt(double julianDay);
+// Brings seconds into 0 <= seconds < 86400, carrying every whole day,
+// forwards or backwards, into the 0h date; launch times on either side of
+// midnight and after a time zone shift end on their own day. A value that
+// is not finite is left as it is.
+void carryIntoDay(double& seconds, double& date);
 double greenwichSiderealAngle(double julianDay, double hoursUt);
 double reduceTwoPi(double a);
 double arcSine(double x);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -14,13 +15,6 @@
 namespace zentrack {
 
 namespace {
-
-std::string upperCase(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
 
 std::string afterFirst(const std::string& text, std::size_t pos) {
     return pos == std::string::npos ? std::string() : text.substr(pos + 1);
@@ -185,7 +179,7 @@ TimeEntryKind parseTime(const std::string& text, double& hours) {
         hours = 0.0;
         return TimeNothing;
     }
-    std::string t = upperCase(text);
+    std::string t = upper(text);
     const TimeEntryKind kind = (t.back() == 'U' || t.back() == 'G') ? TimeUtc : TimeLocal;
     hours = numericValue(t);
     std::size_t pos = timeSeparator(t);
@@ -201,7 +195,7 @@ TimeEntryKind parseTime(const std::string& text, double& hours) {
 
 DateEntryKind parseDate(const std::string& text, double base, double& result) {
     if (text.empty()) return DateNothing;
-    std::string t = upperCase(text);
+    std::string t = upper(text);
 
     double r = 0.0;
     DateEntryKind kind = DateOther;
@@ -400,6 +394,17 @@ double wrapDegrees(double a) { return wrapPeriod(a, 1440.0, 360.0); }
 
 double wrapSecondsOfDay(double x) { return wrapPeriod(x, 432000.0, 86400.0); }
 
+std::string collapseBlanks(std::string text) {
+    for (std::size_t at = text.find("  "); at != std::string::npos; at = text.find("  ")) text.erase(at, 1);
+    return text;
+}
+
+void printAt(Context& ctx, int row, int column, int colour, const std::string& text) {
+    ctx.platform.screen.locate(row, column);
+    setColour(ctx, colour);
+    ctx.platform.screen.print(text);
+}
+
 void centreText(Context& ctx, const std::string& text, int row, int column, int width) {
     Screen& screen = ctx.platform.screen;
     screen.locate(row, column);
@@ -415,6 +420,17 @@ void clearRow(Context& ctx, int row) {
     screen.locate(row, 1);
     screen.print(std::string(80, ' '));
     screen.locate(row, 1);
+}
+
+void menuLine(Context& ctx, int row, const std::string& key, int state, const std::string& label) {
+    ctx.platform.screen.locate(row, 1);
+    menuLine(ctx, key, state, label);
+}
+
+void selectFunctionPrompt(Context& ctx, int row) {
+    printAt(ctx, row, 10, ctx.state.colours.Yellow, "Select desired function:  ");
+    ctx.state.promptRow = static_cast<Int16>(ctx.platform.screen.cursorRow());
+    ctx.state.promptColumn = static_cast<Int16>(ctx.platform.screen.cursorColumn());
 }
 
 void menuLine(Context& ctx, const std::string& key, int state, const std::string& label) {

@@ -55,9 +55,25 @@ CalendarDate calendarDateFromJulianDay(double julianDay);
 double wrapDegrees(double a);
 double wrapSecondsOfDay(double x);
 
+// The text with every run of blanks shortened to one blank (mission titles
+// are shown so).
+std::string collapseBlanks(std::string text);
+
+// Puts the cursor at (row, column), sets the colour and prints the text.
+void printAt(Context& ctx, int row, int column, int colour, const std::string& text);
 void centreText(Context& ctx, const std::string& text, int row, int column, int width);
 void clearRow(Context& ctx, int row);
+// One menu line on the cursor's row: the key in Yellow at column 10; with
+// a state above -100 its word (OFF, ON, USA, EUR or blanks) in LightGreen
+// at column 17 and the label at column 25, else the label at column 17; the
+// label in LightCyan up to a "(" and in Magenta from it; then a new line.
 void menuLine(Context& ctx, const std::string& key, int state, const std::string& label);
+// The same on the given row.
+void menuLine(Context& ctx, int row, const std::string& key, int state, const std::string& label);
+// "Select desired function:  " in Yellow from column 10 of the row; the
+// place after it becomes promptRow and promptColumn, where the menu shows
+// the key it was given.
+void selectFunctionPrompt(Context& ctx, int row);
 void pressAnyKey(Context& ctx);
 
 }  // namespace zentrack

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -93,9 +94,7 @@ void updateZoneLabel(ProgramState& state) {
 }
 
 void chooseUtcLabel(ProgramState& state, std::string& entry) {
-    for (char& c : entry) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    entry = upper(entry);
     if (entry.find('G') != std::string::npos) state.clockSettings.utcLabel = " GMT";
     if (entry.find('U') != std::string::npos) state.clockSettings.utcLabel = " UTC";
 }
@@ -108,21 +107,21 @@ void drawClockLine(Context& ctx) {
     const int column = state.simClock.caption == "Current" ? 20 : 19;
     const int row = state.clockRow;
 
-    screen.locate(row, column);
-    setColour(ctx, colours.Green);
-    screen.print(state.simClock.caption + " time:  ");
+    printAt(ctx, row, column, colours.Green, state.simClock.caption + " time:  ");
     setColour(ctx, colours.LightGreen);
     screen.print(clock.localTimeText + state.clockSettings.zoneLabel);
     setColour(ctx, colours.LightCyan);
     screen.print(state.utcTimeLine);
 
-    screen.locate(row + 1, column);
-    setColour(ctx, colours.Green);
-    screen.print(state.simClock.caption + " date:    ");
+    printAt(ctx, row + 1, column, colours.Green, state.simClock.caption + " date:    ");
     setColour(ctx, colours.LightGreen);
     screen.print(clock.localDateText + "     ");
     setColour(ctx, colours.LightCyan);
     screen.print(clock.utcDateText);
+}
+
+void updateUtcTimeLine(ProgramState& state) {
+    state.utcTimeLine = "   " + formatTime(state.clock.utcSecondsOfDay, 0, 1, '0') + state.clockSettings.utcLabel;
 }
 
 bool refreshClock(Context& ctx, CursorAfterClock cursor) {
@@ -134,8 +133,7 @@ bool refreshClock(Context& ctx, CursorAfterClock cursor) {
     const int row = screen.cursorRow(), column = screen.cursorColumn();
     screen.setCursorVisible(false);
     state.lastSecondShown = state.clock.second;
-    state.utcTimeLine = "   " + formatTime(state.clock.utcSecondsOfDay, 0, 1, '0') +
-                        state.clockSettings.utcLabel;
+    updateUtcTimeLine(state);
     if (cursor != CursorAfterClock::Hidden) state.clockRow = 7;
     drawClockLine(ctx);
 
@@ -175,24 +173,6 @@ void sleepUntilNextSecond(Context& ctx) {
     // A millisecond past the boundary, so the next reading shows the new second.
     clock.sleepUntil(clock.monotonicSeconds() + toNext + 0.001);
 }
-
-namespace {
-
-// Moves seconds into one day, carrying whole days into the 0h date.
-void carryIntoDay(double& seconds, double& date) {
-    if (!std::isfinite(seconds)) return;
-    if (seconds >= 86400.0 || seconds < 0.0) {
-        const double days = std::floor(seconds / 86400.0);
-        seconds -= days * 86400.0;
-        date += days;
-        if (seconds >= 86400.0) {  // rounding of a value just below a day
-            seconds -= 86400.0;
-            date += 1.0;
-        }
-    }
-}
-
-}  // namespace
 
 void launchLocalToUtc(ProgramState& state) {
     Mission& m = state.mission;

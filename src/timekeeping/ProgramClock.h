@@ -16,6 +16,8 @@ void updateZoneLabel(ProgramState& state);
 // Turns the entry to capitals and may set utcLabel; the caller then
 // rebuilds the launch texts.
 void chooseUtcLabel(ProgramState& state, std::string& entry);
+// utcTimeLine from the clock as last read: the UTC time of day and utcLabel.
+void updateUtcTimeLine(ProgramState& state);
 void drawClockLine(Context& ctx);
 // Where refreshClock leaves the cursor after a redraw.
 enum class CursorAfterClock { MenuPrompt, EntryField, Hidden };

@@ -10,6 +10,7 @@
 
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -17,17 +18,12 @@
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
 
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 constexpr double June15 = 2448057.5;  // 06/15/1990 0h
 constexpr double May1 = June15 - 45;  // 05/01/1990 0h
 constexpr double Period160Nm = 5426.92455073567;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // Local time on 06/15/1990 with a UTC offset (Pacific daylight time by
 // default, 7 hours behind UTC).

@@ -11,20 +11,15 @@
 #include "dialogs/OptionsMenu.h"
 #include "display/MapData.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/ProgramClock.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const FakePlatform& fake, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(fake.display.textDump(), fixtures / fixture, message)) << message;
-}
 
 // A VGA set-up in Pacific daylight time (offset -8, daylight flag 1).
 struct OptionsFake : FakePlatform {

@@ -7,20 +7,15 @@
 #include <string>
 
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/ProgramClock.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // 20:15:42 PDT on 06/15/1990 is 03:15:42 UTC on the next day.
 void pacificEvening(FakePlatform& fake) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -16,15 +17,10 @@
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
 
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 constexpr double June15 = 2448057.5;  // 06/15/1990 0h
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // Pacific daylight time (7 hours behind UTC) on 06/15/1990 at the given
 // local time of day.

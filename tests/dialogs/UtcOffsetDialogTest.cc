@@ -8,19 +8,14 @@
 
 #include "dialogs/UtcOffsetDialog.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // Runs the dialog with two typed lines and the key for "Press any key".
 Next runDialog(FakePlatform& fake, const std::string& offset, const std::string& daylight) {
@@ -119,6 +114,48 @@ TEST(UtcOffsetDialog, AFailedSaveEndsInTheErrorPath) {
     FakePlatform fake;
     fake.files.failWrites = true;
     EXPECT_THROW(runDialog(fake, "1", "0"), FileError);
+}
+
+// A quit request (a signal, the window closed) while the dialog waits for
+// an entry leaves the clock settings as they were: an offset that was never
+// set stays unset, so the dialog comes again at the next start.
+TEST(UtcOffsetDialog, AnUnfinishedDialogChangesNothing) {
+    struct QuitAfterKeys : testing::ScriptedKeyboard {
+        std::string poll() override {
+            if (keys.empty()) throw QuitRequested{};
+            return ScriptedKeyboard::poll();
+        }
+    };
+    struct Case {
+        const char* what;
+        double offsetBefore;
+        Int16 daylightBefore;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"first start, quit at the offset", -99, 0, ""},
+        {"first start, empty offset, quit at the daylight flag", -99, 0, "\r"},
+        {"first start, offset typed, quit at the daylight flag", -99, 0, "5.5\r"},
+        {"from the options menu, quit at the daylight flag", -8, 1, "3\r"},
+        {"both typed, quit before the last ENTER", -8, 1, "3\r0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fake;
+        QuitAfterKeys keyboard;
+        keyboard.type(c.typed);
+        Platform platform{fake.display, keyboard, fake.clock, fake.files, fake.printer, fake.shell};
+        Context ctx{fake.state, platform};
+        ClockSettings& clock = fake.state.clockSettings;
+        clock.utcOffsetHours = c.offsetBefore;
+        clock.daylightFlag = c.daylightBefore;
+        clock.totalOffsetSeconds = (c.offsetBefore + c.daylightBefore) * 3600.0;
+        EXPECT_THROW(utcOffsetDialog(ctx), QuitRequested);
+        EXPECT_EQ(clock.utcOffsetHours, c.offsetBefore);
+        EXPECT_EQ(clock.daylightFlag, c.daylightBefore);
+        EXPECT_EQ(clock.totalOffsetSeconds, (c.offsetBefore + c.daylightBefore) * 3600.0);
+        EXPECT_FALSE(fake.files.exists("ZENTRACK.INI"));
+    }
 }
 
 TEST(FormatTotalOffset, HundredthsCutNotRounded) {

@@ -14,17 +14,11 @@
 #include "orbit/MissionOrbit.h"
 #include "timekeeping/NumberFormat.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // The VGA panel at rows 26..30, Pacific daylight time, local 10:00:00 on
 // 06/15/1990 (17:00:00 UTC), a simple-model shuttle mission launched at

@@ -23,18 +23,12 @@
 #include "orbit/Sgp4.h"
 #include "orbit/SimpleOrbit.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 // Keys due at monotonic times. Once all keys are given and the end time
 // has passed, a poll ends the run as a used-up key script does.

@@ -10,14 +10,14 @@
 #include "files/CityDialog.h"
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 const std::string cities =
     "\"Kelmarsh, CA\",-118.4,33.8,186\r\n"
@@ -25,11 +25,6 @@ const std::string cities =
     "\"Thousand Oaks, CA\",-118.8376,34.1706,270\r\n"
     "\"Houston, TX\",-95.3633,29.7633,15\r\n"
     "\"Santa Ana, CA\",-117.8678,33.7456,33\r\n";
-
-void expectGolden(const FakePlatform& fake, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(fake.display.textDump(), fixtures / fixture, message)) << message;
-}
 
 // A platform with the city file in the working directory and a site that
 // no key of the tests selects.
@@ -99,8 +94,14 @@ TEST(CityDialog, ChoosingASite) {
         {"code JSC", "", "jsc\r", {"Johnson Space Center, TX", -95.35, 29.767, 0, 0}},
         {"a short last record is the end of the file", "\"Kelmarsh, CA\",-118.4,33.8,186\r\n\"Sanford\",-81.3\r\n",
          "sanford\r\r", old},
-        {"a number item that is not a number", "\"San Jose, CA\",west,37.3,0\r\n", "jose\r\r",
-         {"San Jose, CA", 0, 37.3, 0, 0}},
+        {"a number item that is not a number: the record is skipped", "\"San Jose, CA\",west,37.3,0\r\n", "jose\r\r",
+         old},
+        {"a latitude beyond the pole: skipped, the next record found",
+         "\"San Jose, CA\",-121.9,95,0\r\n\"San Jose, CR\",-84.1,9.9,1170\r\n", "jose\r\r",
+         {"San Jose, CR", -84.1, 9.9, 1170, 0}},
+        {"an unclosed quote: skipped, the next record found",
+         "\"Springfield, IL,-89.6,39.8,180\r\n\"Springfield, MO\",-93.3,37.2,396\r\n", "springfield\r\r",
+         {"Springfield, MO", -93.3, 37.2, 396, 0}},
         {"typed, feet", cities, "*\rTest\r33,45,30\r-118,15\r1000F\r\rn", {"Test", -118.25, 33.75833333333333, 304.8006, 0}},
         {"typed, comma in the elevation", cities, "*\rTest\r-33.5\r151\r1,500\r\rn", {"Test", 151, -33.5, 1, 0}},
         {"typed, degrees and minutes", cities, "*\rTest\r-33,30.5\r\r12\r\rn", {"Test", 0, -33.508333333333333, 12, 0}},

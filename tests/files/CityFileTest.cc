@@ -22,7 +22,7 @@ TEST(CityReader, RecordsAreFourItemsInARow) {
     const std::string text =
         "\"Kelmarsh, CA\",-118.4,33.8,186\r\n"
         "\"Quito, Ecuador\",-78.5,-.2167,2850\r\n"
-        "\"No Numbers\",east,north,high\r\n"  // items that are not numbers read as 0
+        "\"No Numbers\",east,north,high\r\n"  // items that are not numbers: a faulty record
         "\"Short\",1,2\r\n"                   // only three items: the next line's name ...
         "\"Next\",3,4,5\r\n";                 // ... becomes the elevation, the rest is no record
     const std::vector<CityRecord> records = readAll(text);
@@ -33,6 +33,7 @@ TEST(CityReader, RecordsAreFourItemsInARow) {
     EXPECT_EQ(records[0].elevationM, 186);
     EXPECT_EQ(records[1].latitudeDeg, -0.2167);
     EXPECT_EQ(records[2].name, "No Numbers");
+    EXPECT_TRUE(records[2].faulty);
     EXPECT_EQ(records[2].longitudeDeg, 0);
     EXPECT_EQ(records[2].elevationM, 0);
     EXPECT_EQ(records[3].name, "Short");
@@ -48,9 +49,41 @@ TEST(CityReader, AnIncompleteLastRecordEndsTheFile) {
         {"\"A\",1,2,3", 1},              // no line end after the last record
         {"\"A\",1,2,3\r\n\r\n", 1},      // a blank last line
         {"\"A\",1,2,3\r\n\"B\",4,5", 1},  // the last record lacks its elevation
-        {"\"A\",1,2,3\r\n\"Unclosed,4,5,6\r\n", 1},
+        {"\"A\",1,2,3\r\n\"Unclosed,4,5,6\r\n", 2},  // an unclosed name is a (faulty) record of its own
     };
     for (const auto& c : cases) EXPECT_EQ(readAll(c.text).size(), c.records) << c.text;
+}
+
+// Values the program cannot show or compute make a record faulty, and so
+// does a name without its closing quote, which is a record of its own:
+// the next line is the next record.
+TEST(CityReader, FaultyRecords) {
+    struct Case {
+        std::string line;
+        bool faulty;
+    };
+    const Case cases[] = {
+        {"\"Edge\",-180,-90,-500", false},
+        {"\"Edge\",180,90,10000", false},
+        {"\"North of the pole\",0,95,0", true},
+        {"\"South of the pole\",0,-90.001,0", true},
+        {"\"East of the date line\",180.5,0,0", true},
+        {"\"West of the date line\",-181,0,0", true},
+        {"\"Deep\",0,0,-100000", true},
+        {"\"High\",0,0,10000.5", true},
+        {"\"Unreadable\",1.5.5,0,0", true},
+        {"\"Empty\",,0,0", true},
+        {"\"Springfield,-89.6,39.8,180", true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CityRecord> records = readAll(c.line + "\r\n\"Paris\",2.35,48.85,35\r\n");
+        ASSERT_EQ(records.size(), 2u) << c.line;
+        EXPECT_EQ(records[0].faulty, c.faulty) << c.line;
+        EXPECT_EQ(records[1].name, "Paris") << c.line;
+        EXPECT_FALSE(records[1].faulty) << c.line;
+        EXPECT_EQ(records[1].elevationM, 35) << c.line;
+        for (const CityRecord& r : records) EXPECT_EQ(r.name.find_first_of("\r\n"), std::string::npos) << c.line;
+    }
 }
 
 TEST(CityNameMatches, SearchTextAnywhereInTheNameInCapitals) {

@@ -24,9 +24,9 @@ TEST(ItemReader, TextItemsAndTheirDelimiters) {
         "\"Kelmarsh, CA\",  plain  ,\"quoted\" junk,x\r\n"  // comma inside quotes, trailing blanks, junk after quote
         "\r\n"                                               // an empty line is an empty item
         "lf\nonly\rcr\r\n"                                   // LF and CR alone also end a line
-        "\"across\r\nlines\",last";                          // a quoted text runs over a line end; no final line end
+        "\"across\r\nlines\",last";                          // a quoted text ends at its line end; no final line end
     std::vector<std::string> expected = {"Kelmarsh, CA", "plain", "quoted", "x", "", "lf", "only", "cr",
-                                         "across\r\nlines", "last"};
+                                         "across", "lines\"", "last"};
     EXPECT_EQ(readAllTexts(text), expected);
 }
 
@@ -42,8 +42,32 @@ TEST(ItemReader, TheEndOfTheTextIsNoItem) {
     EXPECT_FALSE(in.readNumber(value));
 }
 
-TEST(ItemReader, AQuoteWithoutItsEndRunsToTheEndOfTheFile) {
-    EXPECT_EQ(readAllTexts("\"open, never closed\r\n5"), std::vector<std::string>{"open, never closed\r\n5"});
+// A quote without its end ends at the end of its line (CR LF, LF, CR or
+// the end of the file), so a damaged record never swallows the next ones.
+TEST(ItemReader, AQuoteWithoutItsEndEndsAtTheEndOfItsLine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"\"open, never closed\r\n5", {"open, never closed", "5"}},
+        {"\"open\n\"next\",6\r\n", {"open", "next", "6"}},
+        {"\"open\r\"next\"", {"open", "next"}},
+        {"\"open at the end", {"open at the end"}},
+        {"\"\r\n7", {"", "7"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readAllTexts(c.text), c.items) << c.text;
+}
+
+// No text item ever holds a control character: they are dropped on reading
+// and on writing, so a written file keeps its line structure.
+TEST(ItemReader, TextItemsHoldNoControlCharacters) {
+    EXPECT_EQ(readAllTexts("\"tab\there\x01\",bell\x07 and\x7f del\r\n"),
+              (std::vector<std::string>{"tabhere", "bell and del"}));
+    EXPECT_EQ(storableText("two\r\nlines\x1b[0m"), "twolines[0m");
+    ItemWriter out;
+    out.text("Gap\r\nCity");
+    EXPECT_EQ(out.contents(), "\"GapCity\"");
 }
 
 struct NumberCase {

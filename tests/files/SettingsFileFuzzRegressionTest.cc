@@ -39,26 +39,34 @@ TEST(SettingsFuzzRegression, AClockLineThatFailsPartWayLeavesNoOffsetSoTheDialog
 }
 
 TEST(SettingsFuzzRegression, TheLargestDoublesAreWrittenSoThatTheWholeFileReadsBack) {
-    // 1E999 typed as a site longitude reads as the largest double, whose
-    // 15-digit form 1.79769313486232D+308 lies just beyond the double range:
-    // written so, it would stop the reading at line 9.
+    // A 1E999 typed in reads as the largest double, whose 15-digit form
+    // 1.79769313486232D+308 lies just beyond the double range: written so,
+    // it would stop the reading of the file there. (The site's items have a
+    // range of their own, so the items without one show it.)
     constexpr double largest = std::numeric_limits<double>::max();
     ProgramState s;
-    s.site.siteLongitudeDeg = largest;
-    s.site.siteLatitudeDeg = -largest;
-    s.mission.metLaunchTime = largest;
+    s.savedMission.inclination = largest;
+    s.savedMission.longitudeAdjustment = -largest;
     s.clockSettings.utcLabel = " GMT";
     const std::string text = settingsFileText(s);
 
     ProgramState back;
     readSettingsText(back, text);
-    EXPECT_EQ(back.site.siteLongitudeDeg, 1.79769313486231e308);
-    EXPECT_EQ(back.site.siteLatitudeDeg, -1.79769313486231e308);
-    EXPECT_EQ(back.mission.metLaunchTime, 1.79769313486231e308);
+    EXPECT_EQ(back.savedMission.inclination, 1.79769313486231e308);
+    EXPECT_EQ(back.savedMission.longitudeAdjustment, -1.79769313486231e308);
     // The items after the large numbers were read too.
     EXPECT_EQ(back.settings.fileVersion, 9049);
     EXPECT_EQ(back.clockSettings.utcLabel, " GMT");
     EXPECT_EQ(settingsFileText(back), text);
+
+    // A site so far out is outside the site's range: line 9 is refused
+    // and the built-in site stays.
+    ProgramState farSite;
+    farSite.site.siteLongitudeDeg = largest;
+    ProgramState farBack;
+    readSettingsText(farBack, settingsFileText(farSite));
+    EXPECT_EQ(farBack.site.siteLongitudeDeg, Site{}.siteLongitudeDeg);
+    EXPECT_EQ(farBack.settings.fileVersion, 0);
 }
 
 }  // namespace

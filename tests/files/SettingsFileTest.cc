@@ -9,14 +9,14 @@
 
 #include "files/SettingsFile.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::FakePlatform;
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete file as the program writes it: a simple-model mission, Pacific
 // daylight time, another site.
@@ -51,11 +51,6 @@ ProgramState readText(const std::string& text) {
     ProgramState s;
     readSettingsText(s, text);
     return s;
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 TEST(ReadSettings, EveryItemOfACompleteFile) {
@@ -216,6 +211,32 @@ TEST(ReadSettings, FaultsStopTheReadingAsTheirLineDemands) {
         {"complete", completeFile, "STS-31  Hubble", 0, -8, 0, "Paris, France", 9049, 5426.92},
         {"complete old", joinLines(oldLines, 9) + oldLines[9] + ",\" UTC\"\r\n", "STS-31  Hubble", 0, -8, 0,
          "Paris, France", 9000, factor},
+        // Values outside the range the program can show and compute count
+        // as items that cannot be read.
+        {"period 0 of a simple-model mission", withLine(2, "0,28.45"), "", 0, -8, 0, "Paris, France", 9049, 0},
+        {"period 0 of an element-set mission", joinLines({completeLines[0], "0,28.45", completeLines[2],
+                                                          completeLines[3], completeLines[4], completeLines[5],
+                                                          completeLines[6], "2,\"STATIONS.TXT\",\"HST\"",
+                                                          completeLines[8], completeLines[9]}, 10),
+         "STS-31  Hubble", 0, -8, 2, "Paris, France", 9049, 0},
+        {"period -1", withLine(2, "-1,28.45"), "", 0, -99, 0, siteDefault, 0, 0},
+        {"period beyond 10 days", withLine(2, "864001,28.45"), "", 0, -99, 0, siteDefault, 0, 0},
+        {"launch date 1e300", withLine(3, "1D+300,45000"), "", 0, -99, 0, siteDefault, 0, 5426.92},
+        {"launch time 1e300", withLine(3, "2448005.5,1D+300"), "", 0, -99, 0, siteDefault, 0, 5426.92},
+        {"offset 1e300", withLine(7, "1D+300,1,0"), "STS-31  Hubble", 1, -99, 0, siteDefault, 0, 5426.92},
+        {"offset 24.5", withLine(7, "24.5,0,0"), "STS-31  Hubble", 1, -99, 0, siteDefault, 0, 5426.92},
+        {"offset never set", withLine(7, "-99,0,0"), "STS-31  Hubble", 0, -99, 0, "Paris, France", 9049, 5426.92},
+        {"latitude 95", withLine(9, "\"Paris\",2.35,95,35"), "STS-31  Hubble", 0, -8, 0, siteDefault, 0, 5426.92},
+        {"longitude 181", withLine(9, "\"Paris\",181,48.85,35"), "STS-31  Hubble", 0, -8, 0, siteDefault, 0,
+         5426.92},
+        {"elevation -100000 m", withLine(9, "\"Paris\",2.35,48.85,-100000"), "STS-31  Hubble", 0, -8, 0, siteDefault,
+         0, 5426.92},
+        {"MET launch date 1e300", withLine(10, "9049,1,1D+300,3600,\" UTC\""), "STS-31  Hubble", 0, -8, 0,
+         "Paris, France", 9049, 5426.92},
+        // A file without a mission holds the period 0 and reads on.
+        {"no mission", joinLines({"\"\"", "0,0", "0,0", "0", "0,0", "0,-1", "-8,1,0", "0,\"\",\"\"",
+                                  "\"Paris, France\",2.35,48.85,35", "9049,0,0,0,\" UTC\""}, 10),
+         "", 0, -8, 0, "Paris, France", 9049, 0},
     };
     for (const auto& c : cases) {
         ProgramState s = readText(c.text);
@@ -227,6 +248,35 @@ TEST(ReadSettings, FaultsStopTheReadingAsTheirLineDemands) {
         EXPECT_EQ(s.settings.fileVersion, c.fileVersion) << c.name;
         EXPECT_EQ(s.savedMission.period, c.period) << c.name;
     }
+}
+
+// A title whose closing quote is missing ends with its line; the lines
+// after it read as usual.
+TEST(ReadSettings, AnUnclosedQuoteEndsWithItsLine) {
+    ProgramState s = readText(withLine(1, "\"STS-31  Hubble"));
+    EXPECT_EQ(s.lastMissionTitle, "STS-31  Hubble");
+    EXPECT_EQ(s.savedMission.period, 5426.92);
+    EXPECT_EQ(s.site.siteName, "Paris, France");
+    EXPECT_EQ(s.settings.fileVersion, 9049);
+}
+
+// However a name came in (a damaged city file, an element file), the file
+// is written with its ten lines and no control character in a text.
+TEST(WriteSettings, NamesWithLineEndsStillGiveTenLines) {
+    ProgramState s;
+    s.site.siteName = "Spring\r\nfield\x1b";
+    s.mission.title = "Title\n";
+    s.mission.periodSeconds = 5400;
+    s.mission.satelliteName = "SAT\t1";
+    const std::string text = settingsFileText(s);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 10u) << text;
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+    const ProgramState back = readText(text);
+    EXPECT_EQ(back.site.siteName, "Springfield");
+    EXPECT_EQ(back.lastMissionTitle, "Title");
+    EXPECT_EQ(back.mission.satelliteName, "SAT1");
 }
 
 TEST(ReadSettings, ASiteIsTakenOnlyWhole) {
@@ -378,13 +428,15 @@ TEST(WriteSettings, AFailedWriteThrowsAndKeepsTheOldFile) {
     EXPECT_EQ(fake.files.files["ZENTRACK.INI"], completeFile);
 }
 
-TEST(ConvertSavedLaunch, CarriesOneDayEitherWay) {
+TEST(ConvertSavedLaunch, CarriesWholeDaysEitherWay) {
     struct Case {
         double time, offset, expectedTime, dateShift;
     };
     const std::vector<Case> cases = {
         {45000, -25200, 70200, 0}, {70000, -25200, 8800, 1}, {61200, -25200, 0, 1},
         {3600, 7200, 82800, -1},   {7200, 7200, 0, 0},       {0, 19800, 66600, -1},
+        // A saved time beyond its day (a hand-edited file) lands on its own day.
+        {3 * 86400.0 + 100, -28800, 28900, 3}, {-2 * 86400.0 + 100, 0, 100, -2},
     };
     for (const auto& c : cases) {
         ProgramState s;

@@ -247,6 +247,49 @@ TEST(ElementFile, FaultyRecords) {
     }
 }
 
+// A numeric field holds only digits, blanks, signs and one point: any other
+// character (which the check digit does not see) makes the record faulty,
+// while every form of a sound line is still read.
+TEST(ElementFile, CharactersThatAreNoPartOfANumberMakeTheRecordFaulty) {
+    struct Case {
+        const char* what;
+        int line;            // 1 or 2
+        std::size_t column;  // counted from 1
+        std::string text;    // put in from that column
+        bool faulty;
+    };
+    const Case cases[] = {
+        {"NUL inside the epoch", 1, 24, std::string(1, '\0'), true},
+        {"letter inside the epoch", 1, 30, "x", true},
+        {"second point in the epoch", 1, 27, ".", true},
+        {"NUL in the first derivative", 1, 40, std::string(1, '\0'), true},
+        {"letter in the drag term", 1, 57, "O", true},
+        {"tab in the element number", 1, 66, "\t", true},
+        {"letter in the launch year", 1, 10, "9O", true},
+        {"NUL in the inclination", 2, 12, std::string(1, '\0'), true},
+        {"letter in the eccentricity", 2, 30, "l", true},
+        {"comma in the mean anomaly", 2, 47, ",", true},
+        {"NUL in the mean motion", 2, 58, std::string(1, '\0'), true},
+        {"letter in the revolution number", 2, 66, "e", true},
+        {"sound: plus signs in the drag term", 1, 54, "+10270+3", false},
+        {"sound: a minus sign on the first derivative", 1, 34, "-", false},
+        {"sound: blank launch designator", 1, 10, "        ", false},
+        {"sound: catalogue number beginning with a letter", 1, 3, "A5544", false},
+        {"sound: letters in the launch piece", 1, 15, "ABC", false},
+        {"sound: anything in line 2's catalogue number", 2, 3, "Z\x01Z  ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string line1 = IssLine1, line2 = IssLine2;
+        std::string& changed = c.line == 1 ? line1 : line2;
+        changed.replace(c.column - 1, c.text.size(), c.text);
+        changed = withCheckDigit(changed);
+        const Search s = search("SAT\n" + line1 + "\n" + line2 + "\n", "SAT");
+        EXPECT_EQ(s.result, c.faulty ? RecordResult::recordFaulty : RecordResult::recordFound);
+        EXPECT_TRUE(s.messages.empty());
+    }
+}
+
 // A found record is converted to the propagator's units.
 TEST(ElementFile, UnitConversion) {
     ElementSet e = testing::elementsFromLines(IssLine1, IssLine2);

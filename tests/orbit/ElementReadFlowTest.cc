@@ -5,28 +5,24 @@
 #include <filesystem>
 #include <string>
 
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
 
+using testing::expectGolden;
 using testing::headlessArgs;
 using testing::runZentrack;
 using testing::RunResult;
 using testing::WorkDir;
 
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 const std::filesystem::path shipped = ZENTRACK_SOURCE_DATA_DIR;
 
 // A UTC offset is set, so that the program starts at the main menu.
 const std::string settings =
     "\"\"\r\n0,0\r\n0,0\r\n0\r\n0,0\r\n0,-1\r\n-8,1,0\r\n0,\"\",\"\"\r\n\"Kelmarsh, CA\",-118.4,33.8,186\r\n"
     "9049,0,0,0,\" UTC\"\r\n";
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(testing::matchesGolden(actual, fixtures / fixture, message)) << message;
-}
 
 TEST(ElementReadFlow, ShippedFileAndDamagedFile) {
     WorkDir dir;

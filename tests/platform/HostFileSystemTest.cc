@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+#include <utime.h>
+
+#include <ctime>
 #include <filesystem>
 
 #include "platform/ProgramEnd.h"
@@ -123,6 +127,134 @@ TEST(HostFileSystem, ReadOnlyFolderGivesPermissionDenied) {
     }
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(dir.read("ZENTRACK.INI"), "old");
+}
+
+void expectPermissionDenied(HostFileSystem& files, const std::string& name, const std::string& what) {
+    try {
+        files.write(name, "new");
+        ADD_FAILURE() << what << ": the write succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.code(), errorcode::PermissionDenied) << what;
+    }
+}
+
+// A read-only settings file is not replaced, although the folder would
+// allow the rename; without any write bit this holds for root too.
+TEST(HostFileSystem, AFileWithoutWritePermissionIsNotReplaced) {
+    for (mode_t mode : {0444, 0400, 0555, 0000}) {
+        SCOPED_TRACE(mode);
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", "old");
+        ::chmod((dir / "ZENTRACK.INI").c_str(), mode);
+        HostFileSystem files(dir.path().string(), {});
+        expectPermissionDenied(files, "zentrack.ini", "mode " + std::to_string(mode));
+        ::chmod((dir / "ZENTRACK.INI").c_str(), 0644);
+        EXPECT_EQ(dir.read("ZENTRACK.INI"), "old");
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"ZENTRACK.INI"});
+    }
+    // One write bit is enough (the owner's, as for any writable file).
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", "old");
+    ::chmod((dir / "ZENTRACK.INI").c_str(), 0644);
+    HostFileSystem files(dir.path().string(), {});
+    files.write("ZENTRACK.INI", "new");
+    EXPECT_EQ(dir.read("ZENTRACK.INI"), "new");
+}
+
+// A settings file that is a symbolic link: the file it names gets the new
+// contents and the link stays, as for an append through the link; the
+// temporary file is made beside the file it replaces.
+TEST(HostFileSystem, WriteThroughASymbolicLinkReplacesItsTarget) {
+    struct Case {
+        const char* what;
+        std::string linkText;  // relative to the working folder
+    };
+    const Case cases[] = {
+        {"absolute link into another folder", ""},
+        {"relative link into another folder", "../elsewhere/settings.ini"},
+        {"link to a link", "CHAIN.INI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDir root;
+        fs::create_directory(root / "work");
+        fs::create_directory(root / "elsewhere");
+        const fs::path real = root / "elsewhere" / "settings.ini";
+        testing::writeTextFile(real, "old");
+        ::chmod(real.c_str(), 0600);
+        const fs::path work = root / "work";
+        if (c.linkText == "CHAIN.INI") {
+            fs::create_symlink(real, work / "CHAIN.INI");
+            fs::create_symlink("CHAIN.INI", work / "ZENTRACK.INI");
+        } else {
+            fs::create_symlink(c.linkText.empty() ? real : fs::path(c.linkText), work / "ZENTRACK.INI");
+        }
+        HostFileSystem files(work.string(), {});
+        files.write("ZENTRACK.INI", "new");
+        files.append("ZENTRACK.INI", "+more");
+        EXPECT_TRUE(fs::is_symlink(work / "ZENTRACK.INI"));
+        EXPECT_EQ(testing::readTextFile(real), "new+more");
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(namesIn(root / "elsewhere"), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+// Temporary files that a killed write left behind are removed by the next
+// write of the same file: those of a process that no longer runs and those
+// older than a minute. Everything else stays.
+TEST(HostFileSystem, WriteRemovesOnlyItsOwnStaleTemporaryFiles) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string goneTemp = ".ZENTRACK.INI." + std::to_string(gone) + ".a1B2c3";
+    const std::string liveTemp = ".ZENTRACK.INI." + std::to_string(::getppid()) + ".a1B2c3";
+    struct Case {
+        std::string name;
+        bool old;  // two minutes old
+        bool removed;
+    };
+    const Case cases[] = {
+        {goneTemp, false, true},
+        {liveTemp, false, false},
+        {liveTemp + "x", true, false},
+        {".ZENTRACK.INI.Xy12Zq", true, true},
+        {".ZENTRACK.INI.Xy12Zq", false, false},
+        {".ZENTRACK.INI." + std::to_string(::getppid()) + ".Qw3rty", true, true},
+        {".ZENTRACK.CTY.Xy12Zq", true, false},
+        {".zentrack.ini.Xy12Zq", true, false},
+        {".ZENTRACK.INI.Xy12Z", true, false},
+        {".ZENTRACK.INI.Xy12Zq.bak", true, false},
+        {"ZENTRACK.INI.Xy12Zq", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", "old");
+        dir.write(c.name, "left behind");
+        if (c.old) {
+            const std::time_t then = std::time(nullptr) - 120;
+            const utimbuf times{then, then};
+            ::utime((dir / c.name).c_str(), &times);
+        }
+        HostFileSystem files(dir.path().string(), {});
+        files.write("ZENTRACK.INI", "new");
+        EXPECT_EQ(dir.read("ZENTRACK.INI"), "new");
+        EXPECT_EQ(dir.has(c.name), !c.removed);
+        EXPECT_EQ(namesIn(dir.path()).size(), c.removed ? 1u : 2u);
+    }
+    // A folder or a link of such a name is never removed.
+    WorkDir dir;
+    fs::create_directory(dir / ".ZENTRACK.INI.Folder");
+    fs::create_symlink("ZENTRACK.CTY", dir / ".ZENTRACK.INI.Linked");
+    dir.write("ZENTRACK.CTY", "cities");
+    const std::time_t then = std::time(nullptr) - 120;
+    const utimbuf times{then, then};
+    ::utime((dir / ".ZENTRACK.INI.Folder").c_str(), &times);
+    ::utime((dir / "ZENTRACK.CTY").c_str(), &times);
+    HostFileSystem files(dir.path().string(), {});
+    files.write("ZENTRACK.INI", "new");
+    EXPECT_TRUE(fs::is_directory(dir / ".ZENTRACK.INI.Folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".ZENTRACK.INI.Linked"));
 }
 
 TEST(HostFileSystem, NamesWithPathsAreRefused) {

@@ -50,6 +50,37 @@ TEST(TerminalKeysTest, SequencesOfCommonTerminalsGiveTheirDosKeys) {
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
 
+// Control strings that a terminal sends (a title report, a colour reply, a
+// DCS answer) are no keys: dropped whole, never typed into an entry.
+TEST(TerminalKeysTest, ControlStringsAreDroppedWhole) {
+    const std::string longTitle(10000, 'T');
+    const SequenceCase cases[] = {
+        {"OSC title report ended by ST", "a\x1b]l STS-29 Title\x1b\\b", {"a", "b"}},
+        {"OSC ended by BEL", "\x1b]0;title\ax", {"x"}},
+        {"OSC colour reply", "\x1b]11;rgb:0000/0000/0000\x1b\\\r", {keys::Enter}},
+        {"DCS reply", "\x1bP1$r0m\x1b\\1", {"1"}},
+        {"APC", "\x1b_Gi=1;OK\x1b\\2", {"2"}},
+        {"SOS and PM", "\x1bXsos\x1b\\\x1b^pm\x1b\\3", {"3"}},
+        {"cut short by a key's sequence", "\x1b]0;half a title\x1b[A", {keys::Up}},
+        {"cut short at the time limit", "\x1b]0;no end", {}},
+        {"ESC ] typed by hand", "\x1b]", {keys::Escape, "]"}},
+        {"ESC P typed by hand", "\x1bP", {keys::Escape, "P"}},
+        {"far longer than any reply", "\x1b]0;" + longTitle + "\x1b\\z", {"z"}},
+        {"far longer, ended by BEL", "\x1bP" + longTitle + "\a" + "z", {"z"}},
+        {"far longer, never ended", "\x1b]0;" + longTitle, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+
+    // The string may come in pieces; nothing of it is typed meanwhile.
+    TerminalKeyDecoder decoder;
+    for (const std::string& piece : {std::string("\x1b]l Ti"), std::string("tle"), longTitle, std::string("\x1b"),
+                                     std::string("\\ok")}) {
+        decoder.feed(piece);
+        for (const auto& key : decoder.take()) EXPECT_TRUE(key == "o" || key == "k") << key;
+    }
+    EXPECT_FALSE(decoder.waiting());
+}
+
 TEST(TerminalKeysTest, HoldsAnIncompleteSequenceUntilItsRestArrives) {
     TerminalKeyDecoder decoder;
     decoder.feed("a\x1b[1");

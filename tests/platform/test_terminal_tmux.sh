@@ -110,14 +110,52 @@ expect_terminal_restored
 [ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written"
 grep -q -- "^-8,0,0" "$dir/ZENTRACK.INI" || fail "the typed UTC offset is not in ZENTRACK.INI"
 
-# Second run, ended by SIGTERM at the UTC offset dialog: the program ends
-# as by ESC, writing the settings file.
+# Second run, ended by SIGTERM at the UTC offset dialog after an empty
+# offset entry: the program ends as by ESC, writing the settings file, but
+# the offset was never confirmed and stays unset, so the dialog comes again.
 rm -f "$dir/ZENTRACK.INI" "$dir/status" "$dir/zentrack.pid"
+tm respawn-pane -k -t zt "bash $dir/run.sh"
+wait_for "Enter UTC Offset (hours)  [not set]:" 60
+tm send-keys -t zt Enter
+wait_for "Enter Daylight Flag (0=OFF, 1=ON)  [0]:"
+kill -TERM "$(cat "$dir/zentrack.pid")"
+expect_terminal_restored
+[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written after SIGTERM"
+grep -q -- "^-99,0,0" "$dir/ZENTRACK.INI" || fail "an unconfirmed UTC offset was saved: $(sed -n 7p "$dir/ZENTRACK.INI")"
+rm -f "$dir/status"
 tm respawn-pane -k -t zt "bash $dir/run.sh"
 wait_for "Enter UTC Offset (hours)  [not set]:" 60
 kill -TERM "$(cat "$dir/zentrack.pid")"
 expect_terminal_restored
-[ -s "$dir/ZENTRACK.INI" ] || fail "ZENTRACK.INI not written after SIGTERM"
+
+# Third run: a printer command that neither reads nor ends. Logging is
+# switched on in the resumed mission, ENTER leaves the tracking display
+# (which closes the printer and waits for the command) and SIGTERM comes
+# during that wait: the program still ends as by ESC and writes the
+# settings file.
+rm -f "$dir/ZENTRACK.INI" "$dir/status" "$dir/zentrack.pid" "$dir/printer.pid"
+printf '%s\r\n' '"PRINTER TEST"' '5400,28.5' '2448057.5,42000' '0' '0,0' '0,-1' '0,0,0' '0,"",""' \
+    '"Kelmarsh, CA",-118.4,33.8,186' '9049,0,0,0," UTC"' >"$dir/ZENTRACK.INI"
+cleanup_printer() {
+    [ -s "$dir/printer.pid" ] && kill -KILL "$(cat "$dir/printer.pid")" 2>/dev/null
+    cleanup
+}
+trap cleanup_printer EXIT
+tm respawn-pane -k -t zt "bash $dir/run.sh /R --clock=1990-06-15T12:00:00 '--printer=|echo \$\$ >$dir/printer.pid; exec sleep 100000'"
+wait_for "PRINTER TEST" 60
+# Launched 20 minutes before the clock: at x60 the first node comes after
+# a few seconds and starts the printer command.
+tm send-keys -t zt L F F
+deadline=$((SECONDS + 60))
+until [ -s "$dir/printer.pid" ]; do
+    ((SECONDS < deadline)) || fail "the printer command was not started"
+    sleep 0.1
+done
+tm send-keys -t zt Enter
+kill -TERM "$(cat "$dir/zentrack.pid")"
+expect_terminal_restored
+grep -q '^"PRINTER TEST"' "$dir/ZENTRACK.INI" || fail "ZENTRACK.INI not written after SIGTERM during the printer wait"
+grep -q '^0,0,0' "$dir/ZENTRACK.INI" || fail "the settings file lost its UTC offset"
 
 # A fatal screen: no graphics mode accepted.
 rm -f "$dir/status"

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "files/SettingsFile.h"
 #include "report/EphemerisCommand.h"
 #include "support/FakePlatform.h"
+#include "support/HeadlessRun.h"
 
 namespace zentrack {
 namespace {
@@ -137,6 +139,16 @@ TEST(Ephemeris, Errors) {
         {{"--elements", "E.TXT", "--satellite", "X", "--frobnicate"}, 2, "--frobnicate", 0},
         {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 1,
          "--launch-utc", 0},
+        // A step below the spacing of doubles at 1e17 (16 s) would print one
+        // time again and again; 1e300 rows would never end.
+        {{"--elements", "E.TXT", "--satellite", "X", "--from", "1e17", "--to", "1.00000000001e17", "--step", "1"}, 2,
+         "does not advance the time", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--from", "1e17", "--to", "1.00000000001e17", "--step", "10"},
+         2, "does not advance the time", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--to", "1e300", "--step", "1"}, 2, "more than 10000000 rows",
+         0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--to", "1e7", "--step", "0.5"}, 2, "more than 10000000 rows",
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);
@@ -147,6 +159,97 @@ TEST(Ephemeris, Errors) {
         EXPECT_EQ(r.status, k.status);
         EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
         EXPECT_EQ(r.rows.size(), k.rows);
+    }
+}
+
+// Row times are from + k x step with a whole k: far from zero every row
+// still has a time of its own, in steps of exactly the step's size.
+TEST(Ephemeris, RowTimesCountWholeSteps) {
+    Command c;
+    const CommandRun r = c.run({"--simple", "--inclination", "28.46", "--period", "5400", "--launch-utc",
+                                "1989-03-13T14:57:00", "--from", "1e9", "--to", "1000000001", "--step", "0.1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.rows.size(), 12u);
+    for (std::size_t k = 0; k + 1 < r.rows.size(); ++k)
+        EXPECT_EQ(number(r.rows[k + 1][0]), 1e9 + static_cast<double>(k) * 0.1) << k;
+    // Exactly 10 million rows are still allowed.
+    EphemerisRequest request;
+    std::string error;
+    EXPECT_TRUE(parseEphemerisArguments({"--elements", "E.TXT", "--satellite", "X", "--to", "9999999"}, request,
+                                        error)) << error;
+}
+
+// An output that takes only so many bytes, or fails at the final flush.
+class LimitedOutput : public std::streambuf {
+public:
+    LimitedOutput(std::size_t room, bool failFlush) : room_(room), failFlush_(failFlush) {}
+    int writesRefused = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        if (static_cast<std::size_t>(n) > room_) {
+            ++writesRefused;
+            room_ = 0;
+            return 0;
+        }
+        room_ -= static_cast<std::size_t>(n);
+        return n;
+    }
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return 0;
+        if (room_ == 0) {
+            ++writesRefused;
+            return traits_type::eof();
+        }
+        --room_;
+        return c;
+    }
+    int sync() override { return failFlush_ ? -1 : 0; }
+
+private:
+    std::size_t room_;
+    bool failFlush_;
+};
+
+TEST(Ephemeris, OutputThatCannotBeWrittenEndsWithStatus1) {
+    struct Case {
+        const char* what;
+        std::size_t room;
+        bool failFlush;
+    };
+    const Case cases[] = {
+        {"no room at all", 0, false},
+        {"room for the header and a few rows", 1000, false},
+        {"every write taken, the final flush fails", std::size_t(-1), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Command c;
+        EphemerisRequest request;
+        std::string error;
+        ASSERT_TRUE(parseEphemerisArguments({"--elements", "ELEMENTS.TXT", "--satellite", "88888"}, request, error));
+        LimitedOutput buffer(k.room, k.failFlush);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        EXPECT_EQ(runEphemeris(request, c.files, c.files, out, err), 1);
+        EXPECT_NE(err.str().find("zentrack ephemeris: cannot write the output"), std::string::npos) << err.str();
+        // The rows stop at the first failed write.
+        EXPECT_LE(buffer.writesRefused, 1);
+    }
+}
+
+// The program itself with standard output on /dev/full.
+TEST(Ephemeris, StandardOutputOnAFullDevice) {
+    testing::WorkDir dir;
+    dir.write("ELEMENTS.TXT", Str3);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ephemeris", "--elements", "ELEMENTS.TXT", "--satellite", "88888", "--to", "60"},
+          std::vector<std::string>{"ephemeris", "--help"}}) {
+        const testing::RunResult r = testing::runZentrack(dir, args, "/dev/full");
+        EXPECT_EQ(r.exitStatus, 1) << args.back();
+        EXPECT_NE(r.output.find("zentrack ephemeris: cannot write the output: No space left on device"),
+                  std::string::npos)
+            << r.output;
     }
 }
 

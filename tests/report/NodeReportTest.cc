@@ -7,12 +7,11 @@
 
 #include "report/NodeReport.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A printer that also counts how often it was closed (a printer pipe is
 // closed whenever logging stops).
@@ -83,11 +82,6 @@ std::string readable(const std::string& out) {
         }
     }
     return text;
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 int count(const std::string& text, const std::string& part) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "shell/FatalScreens.h"
+#include "shell/StartUp.h"
+#include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/HeadlessRun.h"
 
 namespace zentrack::testing {
 namespace {
-
-const std::filesystem::path fixtures = ZENTRACK_TEST_DATA_DIR;
 
 // A complete settings file: a simple-model mission "STS-31  Hubble" (two
 // blanks), Pacific time with daylight saving, the built-in site.
@@ -30,11 +32,6 @@ std::string lineOf(const std::string& dump, const std::string& prefix) {
     if (at == std::string::npos) return "";
     std::size_t end = dump.find('\n', at + 1);
     return dump.substr(at + 1, end - at - 1);
-}
-
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    std::string message;
-    EXPECT_TRUE(matchesGolden(actual, fixtures / fixture, message)) << message;
 }
 
 struct DetectionCase {
@@ -312,6 +309,57 @@ TEST(RuntimeError, AFailedSettingsWriteShowsTheErrorScreen) {
     RunResult r = runZentrack(dir, headlessArgs("wait:20 ENTER ENTER text:error.txt SPACE"));
     EXPECT_EQ(r.exitStatus, 1) << r.output;
     expectGolden(dir.read("error.txt"), "runtime_error.txt");
+}
+
+// A read-only settings file is kept as it is: quitting shows the run-time
+// error screen (error 70, permission denied) instead of replacing it.
+TEST(RuntimeError, AReadOnlySettingsFileIsNotReplacedOnQuit) {
+    WorkDir dir;
+    dir.write("ZENTRACK.INI", settingsWithMission);
+    std::filesystem::permissions(dir / "ZENTRACK.INI", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+    RunResult r = runZentrack(dir, headlessArgs("wait:20 ESC text:error.txt SPACE"));
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_NE(dir.read("error.txt").find(std::string(RuntimeName) + " Error =  70"), std::string::npos)
+        << dir.read("error.txt");
+    EXPECT_EQ(dir.read("ZENTRACK.INI"), settingsWithMission);
+}
+
+// A settings file too large for the memory: reading it runs out of memory
+// during start-up, which shows the run-time error screen as every later
+// failure does.
+TEST(RuntimeError, OutOfMemoryAtStartUpShowsTheErrorScreen) {
+    struct HugeSettingsFile : MemoryFileSystem {
+        std::optional<std::string> read(const std::string& name) override {
+            if (upper(name) == "ZENTRACK.INI") throw std::bad_alloc();
+            return MemoryFileSystem::read(name);
+        }
+    };
+    FakePlatform fake;
+    HugeSettingsFile files;
+    Platform platform{fake.display, fake.keyboard, fake.clock, files, fake.printer, fake.shell};
+    Context ctx{fake.state, platform};
+    std::string errorLine;
+    fake.keyboard.press(" ");
+    fake.keyboard.onEmptyPoll = [&] {
+        for (int r = 1; r <= 30 && errorLine.empty(); ++r)
+            if (fake.row(r).find(" Error = ") != std::string::npos) errorLine = fake.row(r);
+    };
+    fake.keyboard.idlePollsBeforeKey = 1;
+    EXPECT_EQ(runProgram(ctx, ""), 1);
+    EXPECT_EQ(errorLine.substr(0, errorLine.find_last_not_of(' ') + 1), std::string(RuntimeName) + " Error =  7");
+}
+
+// A second failure while the run-time error screen waits for its key (a
+// screen capture that cannot be written, after a first one) ends the
+// program with status 1 instead of aborting it.
+TEST(RuntimeError, ASecondFailureWhileTheErrorScreenWaitsEndsWithStatus1) {
+    for (const char* keys : {"shot:missing/a.png shot:missing/b.png", "text:missing/a.txt text:missing/b.txt"}) {
+        WorkDir dir;
+        RunResult r = runZentrack(dir, headlessArgs(keys));
+        EXPECT_EQ(r.exitStatus, 1) << keys << "\n" << r.output;
+    }
 }
 
 }  // namespace

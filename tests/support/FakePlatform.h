@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -15,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
 #include "core/Context.h"
 
@@ -119,10 +119,6 @@ public:
         for (const auto& [k, v] : m)
             if (upper(k) == upper(name)) return k;
         return std::nullopt;
-    }
-    static std::string upper(std::string s) {
-        for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
     }
     static bool match(const std::string& pattern, const std::string& name) {
         // '*' and '?' wildcards, case-insensitive.

@@ -2,6 +2,7 @@
 // folder, for golden-screen and flow tests.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,14 +61,22 @@ struct RunResult {
 };
 
 // Runs the program with the given arguments in the folder (no shell).
-inline RunResult runZentrack(const WorkDir& dir, const std::vector<std::string>& args) {
+// With 'stdoutPath' (such as /dev/full) standard output goes there, and
+// the result's output holds standard error alone.
+inline RunResult runZentrack(const WorkDir& dir, const std::vector<std::string>& args,
+                             const std::string& stdoutPath = "") {
     std::string outPath = (dir.path() / ".output").string();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
-        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
-        if (!out) _exit(127);
-        dup2(fileno(stdout), fileno(stderr));
+        if (stdoutPath.empty()) {
+            FILE* out = std::freopen(outPath.c_str(), "w", stdout);
+            if (!out) _exit(127);
+            dup2(fileno(stdout), fileno(stderr));
+        } else {
+            int out = open(stdoutPath.c_str(), O_WRONLY);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || !std::freopen(outPath.c_str(), "w", stderr)) _exit(127);
+        }
         std::vector<char*> argv;
         std::string program = ZENTRACK_BINARY;
         argv.push_back(program.data());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace zentrack {
 namespace {
@@ -144,6 +145,39 @@ TEST(ArcFunctions, TangentQuadrantTable) {
     for (const auto& c : cases) {
         EXPECT_NEAR(arcTanFullCircle(c.y, c.x), c.fullCircle, 1e-13) << c.y << "," << c.x;
         EXPECT_NEAR(arcTanSigned(c.y, c.x), c.signedAngle, 1e-13) << c.y << "," << c.x;
+    }
+}
+
+TEST(CarryIntoDay, CarriesAnyNumberOfWholeDaysIntoTheDate) {
+    struct Case { double seconds, date, secondsAfter, dateAfter; };
+    const double date = 2447892.5;  // 0h of 1 January 1990
+    const Case cases[] = {
+        {0, date, 0, date},
+        {86399.5, date, 86399.5, date},
+        {86400, date, 0, date + 1},
+        {-1, date, 86399, date - 1},
+        {-86400, date, 0, date - 1},
+        {3 * 86400.0 + 5, date, 5, date + 3},         // several days forwards
+        {-2 * 86400.0 - 5, date, 86395, date - 3},    // several days backwards
+        {400 * 86400.0 + 7200, date, 7200, date + 400},
+        {-1e-12, date, 0, date},  // a day minus a trace rounds to a whole day: the same date, 0 s
+    };
+    for (const Case& c : cases) {
+        double seconds = c.seconds, day = c.date;
+        carryIntoDay(seconds, day);
+        EXPECT_EQ(seconds, c.secondsAfter) << c.seconds;
+        EXPECT_EQ(day, c.dateAfter) << c.seconds;
+        EXPECT_TRUE(seconds >= 0 && seconds < 86400) << c.seconds;
+    }
+}
+
+TEST(CarryIntoDay, LeavesValuesThatAreNotFinite) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {std::nan(""), inf, -inf}) {
+        double seconds = bad, day = 2447892.5;
+        carryIntoDay(seconds, day);
+        EXPECT_EQ(day, 2447892.5) << bad;
+        EXPECT_EQ(std::isnan(seconds), std::isnan(bad)) << bad;
     }
 }
 

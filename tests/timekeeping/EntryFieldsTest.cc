@@ -168,6 +168,30 @@ TEST(ScreenHelpers, MenuLineColumnsStateWordsAndBracketColour) {
     EXPECT_EQ(fake.display.cursorRow(), 14);
 }
 
+TEST(ScreenHelpers, MenuLineOnARowAndTheSelectPrompt) {
+    FakePlatform fake;
+    fake.display.locate(3, 40);
+    menuLine(fake.ctx, 12, "ENTER", -100, "Return to MAIN MENU");
+    EXPECT_EQ(fake.row(12).substr(0, 36), "         ENTER  Return to MAIN MENU ");
+    EXPECT_EQ(fake.row(3), std::string(80, ' '));
+    EXPECT_EQ(fake.display.cursorRow(), 13);
+
+    selectFunctionPrompt(fake.ctx, 14);
+    EXPECT_EQ(fake.row(14).substr(0, 36), "         Select desired function:   ");
+    EXPECT_EQ(fake.colourAt(14, 10), fake.state.colours.Yellow);
+    EXPECT_EQ(fake.state.promptRow, 14);
+    EXPECT_EQ(fake.state.promptColumn, 36);  // where the menu echoes its key
+}
+
+TEST(TextHelpers, CollapseBlanksLeavesSingleBlanks) {
+    struct Case { const char* text; const char* collapsed; };
+    for (const Case& c : {Case{"", ""}, Case{"STS-29   Discovery  (DEMO)", "STS-29 Discovery (DEMO)"},
+                          Case{"  lead and trail  ", " lead and trail "}, Case{"one two", "one two"},
+                          Case{"     ", " "}}) {
+        EXPECT_EQ(collapseBlanks(c.text), c.collapsed) << c.text;
+    }
+}
+
 TEST(ScreenHelpers, PressAnyKeyConsumesOneKey) {
     FakePlatform fake;
     fake.display.locate(24, 1);

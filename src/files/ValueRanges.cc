@@ -1,0 +1,29 @@
+#include "files/ValueRanges.h"
+
+#include <cmath>
+
+#include "timekeeping/EntryFields.h"
+
+namespace zentrack {
+
+namespace {
+
+bool within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+}  // namespace
+
+bool isOrbitPeriod(double seconds) { return within(seconds, 0.0, 10 * 86400.0) && seconds > 0.0; }
+
+bool isUtcOffset(double hours) { return within(hours, -24.0, 24.0); }
+
+bool isCalendarDay(double julianDay) { return calendarDateFromJulianDay(julianDay).valid; }
+
+bool isTimeOfDay(double seconds) { return within(seconds, -2 * 86400.0, 2 * 86400.0); }
+
+bool isSiteLatitude(double degrees) { return within(degrees, -90.0, 90.0); }
+
+bool isSiteLongitude(double degrees) { return within(degrees, -180.0, 180.0); }
+
+bool isSiteElevation(double metres) { return within(metres, -500.0, 10000.0); }
+
+}  // namespace zentrack

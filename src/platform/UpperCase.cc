@@ -1,0 +1,12 @@
+#include "platform/UpperCase.h"
+
+namespace zentrack {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace zentrack
