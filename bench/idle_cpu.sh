@@ -31,10 +31,18 @@ echo "runs (ms): ${times[*]}"
 echo "median: ${sorted[3]} ms"
 
 echo "== window front end idle in the main menu for ${seconds}s (Xvfb)"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a display number that no other X server uses and writes it to
+# the descriptor given with -displayfd once it accepts connections.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+number=
+read -r -t 10 number < "$work/displayfd" || true
+if [ -z "$number" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
+display=:$number
 (cd "$work" && DISPLAY=$display exec "$zentrack" --display=window --data-dir="$here/data") >/dev/null 2>&1 &
 app=$!
 sleep 5   # map loading and first drawing

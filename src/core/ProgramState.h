@@ -61,6 +61,9 @@ struct Options {
     Int16 printerLog = -1;        // 1 on, -1 off
     Int16 showMetTimes = 0;
     Int16 shuttleSymbolForced = 0;
+    // 0/1: element sets of 225 minutes and more with the deep-space
+    // equations (--deep-space); off, every set takes the near-Earth ones.
+    Int16 deepSpace = 0;
 };
 
 // ---------------------------------------------------------------- mission
@@ -149,6 +152,38 @@ struct Sgp4Coefficients {
     double DELMO = 0, SINMO = 0;
 };
 
+// The quantities of the deep-space branch (orbit/Sgp4DeepSpace.h) that do
+// not depend on the time, with the names of "Revisiting Spacetrack Report
+// #3" (AIAA 2006-6753).
+struct DeepSpaceCoefficients {
+    // The element set: days from 1949 December 31 0h UT to the epoch, and
+    // the mean elements (radians, radians per minute).
+    double epoch1950 = 0;
+    double ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, bstar = 0, noUnkozai = 0;
+    // Secular gravity and drag of the near-Earth part.
+    double cc1 = 0, cc4 = 0, mdot = 0, argpdot = 0, nodedot = 0, nodecf = 0, t2cof = 0;
+    // Sidereal angle of the epoch.
+    double gsto = 0;
+    // sin and cos of the epoch's inclination, and (xke / no) to the 2/3.
+    double sinio = 0, cosio = 0, aoBase = 0;
+    // Lunar and solar periodics: solar (se2 ... sl4, sgh2 ... sh3) and
+    // lunar (ee2, e3, xi2 ... xh3) coefficients and the mean anomalies of
+    // the Moon and the Sun at the epoch.
+    double se2 = 0, se3 = 0, si2 = 0, si3 = 0, sl2 = 0, sl3 = 0, sl4 = 0, sgh2 = 0, sgh3 = 0, sgh4 = 0, sh2 = 0,
+           sh3 = 0;
+    double ee2 = 0, e3 = 0, xi2 = 0, xi3 = 0, xl2 = 0, xl3 = 0, xl4 = 0, xgh2 = 0, xgh3 = 0, xgh4 = 0, xh2 = 0,
+           xh3 = 0;
+    double zmol = 0, zmos = 0;
+    // Lunar-solar secular rates, per minute.
+    double dedt = 0, didt = 0, dmdt = 0, dnodt = 0, domdt = 0;
+    // Resonance: 0 none, 1 one day (synchronous), 2 half a day.
+    int irez = 0;
+    double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0, d5232 = 0, d5421 = 0,
+           d5433 = 0;
+    double del1 = 0, del2 = 0, del3 = 0;
+    double xfact = 0, xlamo = 0;
+};
+
 // The SGP4 coefficients of one element set together with that set. Only
 // initialiseSgp4 (orbit/Sgp4.h) builds one, and nothing changes it after
 // that: a new element set gets a new state, so no set is ever propagated
@@ -159,13 +194,19 @@ public:
     Sgp4State() = default;
     const ElementSet& elements() const { return elements_; }
     const Sgp4Coefficients& coefficients() const { return coefficients_; }
+    // Whether the set is propagated with the deep-space equations (asked
+    // for, and a period of 225 minutes or more), and their coefficients.
+    bool isDeepSpace() const { return deepSpace_; }
+    const DeepSpaceCoefficients& deepSpaceCoefficients() const { return deepSpaceCoefficients_; }
 
 private:
-    friend Sgp4State initialiseSgp4(const ElementSet& elements);
+    friend Sgp4State initialiseSgp4(const ElementSet& elements, bool deepSpace);
     Sgp4State(const ElementSet& elements, const Sgp4Coefficients& coefficients)
         : elements_(elements), coefficients_(coefficients) {}
     ElementSet elements_;
     Sgp4Coefficients coefficients_;
+    bool deepSpace_ = false;
+    DeepSpaceCoefficients deepSpaceCoefficients_;
 };
 
 // The position of the satellite at one instant, as computePosition

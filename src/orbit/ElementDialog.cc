@@ -289,7 +289,7 @@ ElementReadResult readElementSet(Context& ctx) {
     if (!accepted) return ElementReadResult::readCancelled;
 
     ctx.platform.screen.print(" Calculating Orbital Data ...");
-    const Sgp4State sgp4 = initialiseSgp4(accepted->elements);
+    const Sgp4State sgp4 = initialiseSgp4(accepted->elements, state.options.deepSpace != 0);
     ElementSetTiming timing;
     try {
         timing = setUpOrbitTiming(sgp4);

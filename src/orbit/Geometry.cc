@@ -25,8 +25,8 @@ double latitudeOf(const Vector3& r, double radiusKm) { return arcSine(r.z / radi
 
 // The latitude of the element set's satellite at e seconds since the
 // epoch; unlike the longitude it does not depend on the Earth's rotation.
-double elementLatitude(const Sgp4State& sgp4, double e) {
-    const Vector3 r = propagateSgp4(sgp4, e / 60.0).satellitePositionKm;
+double elementLatitude(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double e) {
+    const Vector3 r = propagateSgp4(sgp4, integrator, e / 60.0).satellitePositionKm;
     return latitudeOf(r, radiusOf(r));
 }
 
@@ -116,8 +116,13 @@ ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double s
 }
 
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
+    DeepSpaceIntegrator fromEpoch;
+    return locateElementSatellite(sgp4, fromEpoch, e);
+}
+
+LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double e) {
     LocatedSatellite located;
-    located.propagated = propagateSgp4(sgp4, e / 60.0);
+    located.propagated = propagateSgp4(sgp4, integrator, e / 60.0);
     const JulianDay instant = sgp4.elements().epochJulianDay + e / 86400.0;
     located.siderealAngle = greenwichSiderealAngle(instant, hoursOfDayUt(instant));
     located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.siderealAngle);
@@ -125,11 +130,16 @@ LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
 }
 
 std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
+    DeepSpaceIntegrator integrator;
+    return findAscendingNode(sgp4, integrator, t);
+}
+
+std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double t) {
     // A crossing lies within one revolution; a search that runs much
     // longer has met an orbit that stays in the equator plane.
     const double limit = 1.5 * 86400.0 / sgp4.elements().meanMotionRevDay;
     const double start = t;
-    double lat = elementLatitude(sgp4, t);
+    double lat = elementLatitude(sgp4, integrator, t);
     const bool backward = lat >= 0;
     double p = lat, previousT = t;
     while (backward ? lat >= 0 : lat <= 0) {
@@ -138,7 +148,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
         const double step = std::fabs(p) > FineSearchLatitude ? 5.0 * std::fabs(p) : 1.0;
         previousT = t;
         t = backward ? t - step : t + step;
-        lat = elementLatitude(sgp4, t);
+        lat = elementLatitude(sgp4, integrator, t);
     }
     // The latitude goes through 0 between the last two trial times.
     const double q = lat;
@@ -148,18 +158,19 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t) {
 ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
     const double n = sgp4.elements().meanMotionRevDay;
     ElementSetTiming result;
+    DeepSpaceIntegrator integrator;
     auto withoutSearch = [&] {
         result.periodSeconds = 86400.0 / n;
         result.timing.nodalRate = n * TwoPi / 86400.0;
         result.timing.referenceNodeSeconds = 0;
         // The epoch must be computable, as the search would have found.
-        propagateSgp4(sgp4, 0);
+        propagateSgp4(sgp4, integrator, 0);
         return result;
     };
     if (n < 2.0) return withoutSearch();
-    const std::optional<double> t1 = findAscendingNode(sgp4, 0);
+    const std::optional<double> t1 = findAscendingNode(sgp4, integrator, 0);
     const double t = std::floor(86400.0 / n + 0.5);
-    const std::optional<double> t2 = t1 ? findAscendingNode(sgp4, t) : std::nullopt;
+    const std::optional<double> t2 = t1 ? findAscendingNode(sgp4, integrator, t) : std::nullopt;
     if (!t1 || !t2 || !(*t2 > *t1)) return withoutSearch();
     result.timing.referenceNodeSeconds = *t1;
     result.periodSeconds = *t2 - *t1;

@@ -73,6 +73,9 @@ struct LocatedSatellite {
     SubSatellitePoint point;
 };
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double secondsSinceEpoch);
+// The same with the caller's deep-space resonance integrator.
+LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator,
+                                        double secondsSinceEpoch);
 
 // Period and timing of an element set: the nodal period and, in the
 // OrbitTiming, the nodal rate and the reference ascending node.
@@ -90,6 +93,7 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4);
 // within one and a half revolutions (an orbit in the equator plane never
 // crosses it).
 std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t);
+std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double t);
 
 // Equator crossings between the previous tracking step and this one, at
 // elapsed time e with its position: a crossing sets the ascending or

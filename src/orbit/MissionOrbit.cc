@@ -27,8 +27,8 @@ double altitudeOfRadius(double radiusKm) {
     return (radiusKm - EarthRadiusKm) * geometry::NauticalMilesPerKm;
 }
 
-OrbitPosition elementSetPosition(const MissionOrbit& orbit, double t) {
-    const Sgp4Result propagated = propagateSgp4(orbit.sgp4, t / 60.0);
+OrbitPosition elementSetPosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
+    const Sgp4Result propagated = propagateSgp4(orbit.sgp4, integrator, t / 60.0);
     OrbitPosition p;
     setInstant(p, orbit.sgp4.elements().epochJulianDay + t / 86400.0);
     const SubSatellitePoint point = subSatellitePoint(propagated.satellitePositionKm, p.siderealAngle);
@@ -91,11 +91,11 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     return orbit;
 }
 
-MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site) {
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool deepSpace) {
     MissionOrbit orbit;
     orbit.orbitSource = 1;
     orbit.elements = elements;
-    orbit.sgp4 = initialiseSgp4(elements);
+    orbit.sgp4 = initialiseSgp4(elements, deepSpace);
     const ElementSetTiming timing = setUpOrbitTiming(orbit.sgp4);
     orbit.timing = timing.timing;
     orbit.periodSeconds = timing.periodSeconds;
@@ -120,13 +120,24 @@ MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 di
 }
 
 OrbitPosition computePosition(const MissionOrbit& orbit, double t) {
-    OrbitPosition p = orbit.orbitSource > 0 ? elementSetPosition(orbit, t) : simpleModelPosition(orbit, t);
+    DeepSpaceIntegrator fromEpoch;
+    return computePosition(orbit, fromEpoch, t);
+}
+
+OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
+    OrbitPosition p =
+        orbit.orbitSource > 0 ? elementSetPosition(orbit, integrator, t) : simpleModelPosition(orbit, t);
     observeAndProject(p, orbit);
     return p;
 }
 
 SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t) {
-    if (orbit.orbitSource > 0) return locateElementSatellite(orbit.sgp4, t).point;
+    DeepSpaceIntegrator fromEpoch;
+    return subSatellitePointAt(orbit, fromEpoch, t);
+}
+
+SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
+    if (orbit.orbitSource > 0) return locateElementSatellite(orbit.sgp4, integrator, t).point;
     const SimplePoint s = simplePosition(orbit, t);
     SubSatellitePoint point;
     point.latitudeDeg = s.latitudeDeg;

@@ -3,10 +3,11 @@
 // mission, and the position at any time computed from it.
 //
 //   MissionOrbit missionOrbit(const ProgramState&)      the current mission
-//   MissionOrbit elementSetOrbit(const ElementSet&, const Site&)
+//   MissionOrbit elementSetOrbit(const ElementSet&, const Site&, bool deepSpace)
 //   MissionOrbit simpleModelOrbit(const Mission&, const Site&, Int16 displayKind)
 //   OrbitPosition computePosition(const MissionOrbit&, double t)
 //   SubSatellitePoint subSatellitePointAt(const MissionOrbit&, double t)
+//   and both with a DeepSpaceIntegrator of the caller
 //
 // t is in elapsed seconds: from the epoch for an element set, from launch
 // for the simple model. computePosition returns the whole OrbitPosition
@@ -23,7 +24,7 @@
 //
 // The pieces the builders use, none of which writes anything but its
 // result:
-//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&)
+//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, bool deepSpace)
 //                       Sgp4Result propagateSgp4(const Sgp4State&, double minutes)
 //                       (Sgp4State carries a copy of its element set:
 //                       elements(), coefficients())
@@ -76,9 +77,10 @@ struct MissionOrbit {
 MissionOrbit missionOrbit(const ProgramState& state);
 
 // An element set (converted to the propagator's units) with its timing,
-// seen from a site, on the default map. Throws OrbitDecayedError when the
-// timing cannot be set up.
-MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site);
+// seen from a site, on the default map; with deepSpace, a set of 225
+// minutes and more takes the deep-space equations. Throws
+// OrbitDecayedError when the timing cannot be set up.
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool deepSpace = false);
 
 // A simple-model mission (inclination, period, launch instant in local
 // time, corrections) set up and started as the tracking display does it
@@ -87,9 +89,15 @@ MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 di
 
 // The position at t elapsed seconds. Throws OrbitDecayedError.
 OrbitPosition computePosition(const MissionOrbit& orbit, double t);
+// The same for callers that compute many times of one deep-space orbit (a
+// batch, a search, a thread): the resonance integrator continues from the
+// time it last reached instead of integrating from the epoch each time.
+// The positions are the same as those of the form above.
+OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
 
 // Only the sub-satellite point at t, for searches that need no more
 // (radius 0 for the simple model). Throws OrbitDecayedError.
 SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t);
+SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
 
 }  // namespace zentrack

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "orbit/OrbitErrors.h"
+#include "orbit/OrbitalFrame.h"
+#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -11,39 +14,13 @@ using namespace sgp4;
 
 namespace {
 
-// sin and cos of (a + d) from those of a, for a small d: the series of
-// sin d and cos d to the ninth power are exact to double precision for
-// |d| below 0.01, and the angle-addition theorem costs a few
-// multiplications where a new sine and cosine would cost a library call.
-constexpr double SmallAngle = 0.01;
-
-inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
-    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
-    const double d2 = d * d;
-    const double sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
-    const double cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
-    sinSum = sinA * cosD + cosA * sinD;
-    cosSum = cosA * cosD - sinA * sinD;
-}
-
-// sin and cos of sum = a + d, given those of a.
-inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    if (std::fabs(d) < SmallAngle) {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
-    } else {
-        sinSum = std::sin(sum);
-        cosSum = std::cos(sum);
-    }
-}
-
 [[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char* reason) {
     throw OrbitDecayedError(t, e, a, radiusKm, reason);
 }
 
 }  // namespace
 
-Sgp4State initialiseSgp4(const ElementSet& el) {
+Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
     Sgp4Coefficients s;
     const double XNO = el.meanMotion;
     const double EO = el.eccentricity;
@@ -141,10 +118,38 @@ Sgp4State initialiseSgp4(const ElementSet& el) {
         s.T5COF = 0.2 * (3.0 * s.D4 + 12.0 * s.C1 * s.D3 + 6.0 * s.D2 * s.D2 + 15.0 * C1SQ * (2.0 * s.D2 + C1SQ));
     }
 
-    return Sgp4State(el, s);
+    Sgp4State state(el, s);
+    if (deepSpace && isDeepSpaceElementSet(el)) {
+        state.deepSpace_ = true;
+        state.deepSpaceCoefficients_ = initialiseDeepSpace(el);
+    }
+    return state;
 }
 
+namespace {
+
+Sgp4Result deepSpaceResult(const DeepSpaceVectors& v) { return {v.positionKm, v.velocityKms, v.positionKm}; }
+
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t);
+
+}  // namespace
+
 Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
+    if (state.isDeepSpace()) {
+        DeepSpaceIntegrator fromEpoch;
+        return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), fromEpoch, t));
+    }
+    return propagateNearEarth(state, t);
+}
+
+Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator, double t) {
+    if (state.isDeepSpace()) return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), integrator, t));
+    return propagateNearEarth(state, t);
+}
+
+namespace {
+
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     const ElementSet& el = state.elements();
     const Sgp4Coefficients& s = state.coefficients();
 
@@ -288,25 +293,19 @@ Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
     sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
     const double SINNOK = std::sin(XNODEK);
     const double COSNOK = std::cos(XNODEK);
-    const double XMX = -SINNOK * COSIK;
-    const double XMY = COSNOK * COSIK;
-    const double UX = XMX * SINUK + COSNOK * COSUK;
-    const double UY = XMY * SINUK + SINNOK * COSUK;
-    const double UZ = SINIK * SINUK;
-    const double VX = XMX * COSUK - COSNOK * SINUK;
-    const double VY = XMY * COSUK - SINNOK * SINUK;
-    const double VZ = SINIK * COSUK;
 
     // 9. Outputs in km and km/s.
     const double radiusKm = RK * XKMPER;
-    const Vector3 position{radiusKm * UX, radiusKm * UY, radiusKm * UZ};
-    const Vector3 velocity{(RDOTK * UX + RFDOTK * VX) * VELOCITY_SCALE, (RDOTK * UY + RFDOTK * VY) * VELOCITY_SCALE,
-                           (RDOTK * UZ + RFDOTK * VZ) * VELOCITY_SCALE};
+    Vector3 position, velocity;
+    positionAndVelocity(radiusKm, RDOTK, RFDOTK, VELOCITY_SCALE, SINUK, COSUK, SINNOK, COSNOK, SINIK, COSIK, position,
+                        velocity);
     const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
                         std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
     if (!finite) decayed(t, E, A, radiusKm, "no finite position");
     if (!(RK >= 1.0)) decayed(t, E, A, radiusKm, "radius below the Earth's equatorial radius");
     return Sgp4Result{position, velocity, position};
 }
+
+}  // namespace
 
 }  // namespace zentrack

@@ -5,6 +5,7 @@
 
 #include "core/Earth.h"
 #include "core/ProgramState.h"
+#include "orbit/Sgp4DeepSpace.h"
 
 namespace zentrack {
 
@@ -39,14 +40,23 @@ struct Sgp4Result {
 };
 
 // The coefficients of an element set (converted to the propagator's
-// units), built once per set.
-Sgp4State initialiseSgp4(const ElementSet& elements);
+// units), built once per set. Every set takes the near-Earth equations
+// unless deepSpace is true and its period is 225 minutes or more
+// (orbit/Sgp4DeepSpace.h); a near-Earth set is the same either way.
+Sgp4State initialiseSgp4(const ElementSet& elements, bool deepSpace = false);
 
 // Propagates the state's element set to t minutes since its epoch. Changes
 // nothing, so any number of threads may propagate one state at once.
 // Throws OrbitDecayedError when the orbit cannot be propagated to t: E
 // below -0.001 or 1 and more, A zero or below, the radius below the
 // Earth's equatorial radius, or a result that is not a finite number.
+// A deep-space set with a resonance integrates from the epoch on every
+// call; the next form keeps the integrator's state between calls.
 Sgp4Result propagateSgp4(const Sgp4State& state, double t);
+
+// The same with the resonance integrator of the caller (one per thread or
+// batch): times near the last one continue from the step it reached. The
+// results are those of the form above.
+Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator, double t);
 
 }  // namespace zentrack

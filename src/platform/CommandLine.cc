@@ -89,6 +89,9 @@ void applyOption(CommandLineOptions& options, const std::string& arg, bool& keys
     } else if (name == "--user-dir") {
         noValue();
         options.userDir = true;
+    } else if (name == "--deep-space") {
+        noValue();
+        options.deepSpace = true;
     } else if (name == "--help") {
         noValue();
         options.help = true;
@@ -181,6 +184,10 @@ std::string helpText() {
            "  --clock=YYYY-MM-DDTHH:MM:SS start the DOS clock at this local time\n"
            "  --keys=SCRIPT               the headless key script\n"
            "  --keys-file=FILE            the headless key script from a file ('#' comments)\n"
+           "  --deep-space                element sets whose period is 225 minutes or more\n"
+           "                              (geostationary, GPS, Molniya) take the deep-space\n"
+           "                              SGP4 equations (lunar-solar terms, resonances);\n"
+           "                              off by default: every set is near-Earth SGP4\n"
            "  --help                      this text\n"
            "  --version                   the program version\n"
            "\n"

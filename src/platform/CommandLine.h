@@ -53,6 +53,9 @@ struct CommandLineOptions {
     std::optional<std::string> workDir;
     // --user-dir: run in the user's config folder (XDG_CONFIG_HOME/zentrack).
     bool userDir = false;
+    // --deep-space: element sets of 225 minutes and more take the
+    // deep-space SGP4 equations.
+    bool deepSpace = false;
     bool help = false;
     bool version = false;
     // Non-empty when the command line cannot be used: the message to print

@@ -85,6 +85,12 @@ bool VirtualDisplay::setMode(GraphicsMode mode) {
         cellHeight_ = mode == GraphicsMode::G640x480x16 ? 16 : bufHeight_ == 200 ? 8 : 14;
     }
     pixels_.assign(static_cast<std::size_t>(bufWidth_) * bufHeight_, 0);
+    cellOfPixelRow_.resize(static_cast<std::size_t>(bufHeight_));
+    for (int y = 0; y < bufHeight_; ++y)
+        cellOfPixelRow_[y] = static_cast<std::uint16_t>(std::min(y / cellHeight_, MaxRows - 1) * Columns);
+    cellOfPixelColumn_.resize(static_cast<std::size_t>(bufWidth_));
+    for (int x = 0; x < bufWidth_; ++x)
+        cellOfPixelColumn_[x] = static_cast<std::uint16_t>(std::min(x / cellWidth_, Columns - 1));
     resetPalette();
     viewTop_ = 0;
     viewBottom_ = bufHeight_ - 1;
@@ -152,11 +158,18 @@ void VirtualDisplay::putCharacter(std::uint8_t ch) {
         pendingWrap_ = false;
         newLine();
     }
-    TextCell& cell = cells_[static_cast<std::size_t>(row_ - 1) * Columns + (column_ - 1)];
+    const std::size_t index = static_cast<std::size_t>(row_ - 1) * Columns + (column_ - 1);
+    TextCell& cell = cells_[index];
+    // The same character in the same colour over its own untouched glyph
+    // changes no pixel: the panel rewrites every field each second.
+    const bool unchanged = cell.printed && cell.character == ch && cell.colour == foreground_ && glyphShown_[index];
     cell.character = ch;
     cell.colour = static_cast<std::uint8_t>(foreground_);
     cell.printed = true;
-    if (bufWidth_ > 0) putGlyph(row_, column_, ch, foreground_);
+    if (bufWidth_ > 0 && !unchanged) {
+        putGlyph(row_, column_, ch, foreground_);
+        glyphShown_[index] = true;
+    }
     if (column_ == Columns) {
         pendingWrap_ = true;
     } else {
@@ -178,6 +191,7 @@ void VirtualDisplay::scrollUp() {
     std::copy(cells_.begin() + Columns, cells_.begin() + rows * Columns, cells_.begin());
     std::fill(cells_.begin() + (rows - 1) * Columns, cells_.begin() + rows * Columns,
               TextCell{' ', static_cast<std::uint8_t>(foreground_), false});
+    glyphShown_.fill(false);
     if (bufWidth_ == 0) return;
     // The text area moves up by one cell; the last text row is cleared.
     const int areaRows = std::min(rows * cellHeight_, bufHeight_);
@@ -207,6 +221,7 @@ void VirtualDisplay::putGlyph(int row, int column, std::uint8_t ch, int colour) 
 
 void VirtualDisplay::clearCells() {
     cells_.fill(TextCell{' ', static_cast<std::uint8_t>(foreground_), false});
+    glyphShown_.fill(false);
 }
 
 void VirtualDisplay::clearScreen() {

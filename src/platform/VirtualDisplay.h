@@ -103,6 +103,7 @@ private:
     bool plot(int x, int y, std::uint8_t colour) {
         if (x < 0 || x >= bufWidth_ || y < viewTop_ || y > viewBottom_) return false;
         pixels_[static_cast<std::size_t>(y) * bufWidth_ + x] = colour;
+        glyphShown_[cellOfPixelRow_[y] + cellOfPixelColumn_[x]] = false;
         return true;
     }
     // Palette index stored for a drawing colour: 0..15, or 0/1 in the
@@ -136,6 +137,14 @@ private:
     int bells_ = 0;
     std::uint64_t generation_ = 0;
     std::function<std::string()> displayLine_;
+    // Graphics modes: whether the pixels of a cell are still exactly the
+    // glyph of its character and colour, so that printing the same again
+    // can leave them alone. Cleared for a cell by any pixel drawn into it,
+    // for all cells by a new mode, a cleared screen or a scroll. The two
+    // tables give the cell index of a pixel's row (row x Columns) and
+    // column.
+    std::array<bool, Columns * MaxRows> glyphShown_{};
+    std::vector<std::uint16_t> cellOfPixelRow_, cellOfPixelColumn_;
 };
 
 // The CP437 bitmap fonts, one byte per glyph row, bit 7 leftmost.

@@ -7,16 +7,19 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "files/SettingsFile.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
+#include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "platform/UpperCase.h"
 #include "platform/VirtualDisplay.h"
 #include "report/BatchOutput.h"
 #include "timekeeping/Calendar.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 
@@ -45,11 +48,7 @@ private:
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%#.15g", v);
-    return buf;
-}
+std::string number(double v) { return formatSignificant15(v); }
 
 // More rows than this are taken for a mistake in --from, --to or --step.
 constexpr double MaxRows = 10'000'000;
@@ -149,7 +148,7 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
     }
     convertEpoch(elements);
     convertUnits(elements);
-    return elementSetOrbit(elements, site);
+    return elementSetOrbit(elements, site, r.deepSpace);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -173,15 +172,37 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
+// One CSV row, built in a buffer and written at once: the row is written
+// 86,400 times for a day at 1-second steps, so no stream formatting.
 void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
     const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
     const Vector3& v = p.satelliteVelocityKms;
-    out << number(t) << ',' << number(x.x) << ',' << number(x.y) << ',' << number(x.z) << ',';
-    if (elementSet) out << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ',';
-    else out << ",,,";
-    out << number(p.subLatitude) << ',' << number(p.subLongitude) << ',' << number(p.altitudeNm) << ','
-        << number(p.orbitNumber) << ',' << number(p.rangeKm) << ',' << number(p.azimuthDeg) << ','
-        << number(p.elevationDeg) << '\n';
+    char line[14 * (SignificantText15Size + 1)];
+    char* o = line;
+    auto put = [&o](double value) {
+        o = writeSignificant15(o, value);
+        *o++ = ',';
+    };
+    put(t);
+    put(x.x);
+    put(x.y);
+    put(x.z);
+    if (elementSet) {
+        put(v.x);
+        put(v.y);
+        put(v.z);
+    } else {
+        for (int i = 0; i < 3; ++i) *o++ = ',';
+    }
+    put(p.subLatitude);
+    put(p.subLongitude);
+    put(p.altitudeNm);
+    put(p.orbitNumber);
+    put(p.rangeKm);
+    put(p.azimuthDeg);
+    put(p.elevationDeg);
+    o[-1] = '\n';
+    out.write(line, o - line);
 }
 
 }  // namespace
@@ -189,7 +210,7 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site LAT,LON,ELEV_M]\n"
+           "                     [--site LAT,LON,ELEV_M] [--deep-space]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
            "                     [--from S] [--to S] [--step S] [--site LAT,LON,ELEV_M]\n"
@@ -203,7 +224,10 @@ std::string ephemerisUsage() {
            "whose name contains NAME (in capitals) is used; '*' takes the first record\n"
            "and '*N' the N-th. Seconds count from the element epoch; x, y, z and the\n"
            "velocity are the SGP4 position (km) and velocity (km/s) in the element\n"
-           "set's equatorial frame.\n"
+           "set's equatorial frame. Every set takes the near-Earth SGP4 equations, as\n"
+           "the tracker has always computed them; with --deep-space, sets whose period\n"
+           "is 225 minutes or more (geostationary, GPS, Molniya) take the deep-space\n"
+           "equations (lunar and solar terms, 12- and 24-hour resonances) instead.\n"
            "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
            "and period (seconds) launched at the given UTC instant, with the longitude\n"
            "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
@@ -240,6 +264,10 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (option == "--simple") {
             r.simple = true;
+            continue;
+        }
+        if (option == "--deep-space") {
+            r.deepSpace = true;
             continue;
         }
         static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
@@ -336,19 +364,26 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         return 2;
     }
     out << Header << '\n';
-    for (std::uint64_t k = 0; k < *rows && outputStillGood(out); ++k) {
-        // Each time from the whole step count, so that no rounding accumulates.
-        const double t = r.fromSeconds + static_cast<double>(k) * r.stepSeconds;
-        OrbitPosition p;
-        try {
-            p = computePosition(*orbit, t);
-        } catch (const OrbitDecayedError& e) {
+    // The positions are computed a block of rows at a time on every core,
+    // then written in order; the row times are from + k x step, from the
+    // whole step count, so that no rounding accumulates.
+    constexpr std::uint64_t BlockRows = 8192;
+    std::vector<double> times;
+    for (std::uint64_t first = 0; first < *rows && outputStillGood(out); first += BlockRows) {
+        times.clear();
+        for (std::uint64_t k = first; k < *rows && k < first + BlockRows; ++k)
+            times.push_back(r.fromSeconds + static_cast<double>(k) * r.stepSeconds);
+        const PositionBatch batch = computePositions(*orbit, times);
+        for (std::size_t i = 0; i < batch.positions.size() && outputStillGood(out); ++i)
+            writeRow(out, batch.positions[i], !r.simple, times[i]);
+        if (batch.failure) {
+            const OrbitDecayedError& e = *batch.failure;
+            const double t = times[batch.positions.size()];
             finishOutput(out, err, "ephemeris");
             report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
                             ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
             return 1;
         }
-        writeRow(out, p, !r.simple, t);
     }
     return finishOutput(out, err, "ephemeris") ? 0 : 1;
 }

@@ -14,6 +14,7 @@ namespace zentrack {
 struct EphemerisRequest {
     bool help = false;
     bool simple = false;
+    bool deepSpace = false;  // --deep-space
     // Element sets.
     std::string elementFile;
     std::string satellite;

@@ -18,7 +18,7 @@
 
 namespace zentrack {
 
-bool startUp(Context& ctx, const std::string& commandText) {
+bool startUp(Context& ctx, const std::string& commandText, bool deepSpace) {
     ProgramState& s = ctx.state;
     // Defaults: the ProgramState initialisers hold the built-in values
     // (version, site, demonstration title, UTC offset -99, no simulated
@@ -27,6 +27,7 @@ bool startUp(Context& ctx, const std::string& commandText) {
     applySimOffset(s);
     s.commandText = commandText;
     s.options.shuttleSymbolForced = commandText.find("/S") != std::string::npos ? 1 : 0;
+    s.options.deepSpace = deepSpace ? 1 : 0;
     if (!detectDisplay(ctx)) return false;
     loadStartupSettings(ctx);
     return true;
@@ -77,11 +78,11 @@ int trappedError(Context& ctx) {
 
 }  // namespace
 
-int runProgram(Context& ctx, const std::string& commandText) {
+int runProgram(Context& ctx, const std::string& commandText, bool deepSpace) {
     // Start-up runs under the same trap as the screens (a settings file too
     // large for the memory must not end the program unannounced).
     try {
-        if (!startUp(ctx, commandText)) return unrecognisedDisplayScreen(ctx);
+        if (!startUp(ctx, commandText, deepSpace)) return unrecognisedDisplayScreen(ctx);
     } catch (const QuitRequested&) {
         return 0;
     } catch (...) {

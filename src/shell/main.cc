@@ -64,5 +64,5 @@ int main(int argc, char** argv) {
     ProgramState state;
     Context ctx{state, platform};
     display.setDisplayLineSource([&state] { return displayLine(state); });
-    return runProgram(ctx, options.commandText);
+    return runProgram(ctx, options.commandText, options.deepSpace);
 }

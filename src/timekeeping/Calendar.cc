@@ -109,14 +109,6 @@ double greenwichSiderealAngle(double julianDay, double hoursUt) {
     return reduceTwoPi(a);
 }
 
-double reduceTwoPi(double a) {
-    double r = a - std::floor(a / angle::TwoPi) * angle::TwoPi;
-    // Rounding can leave exactly one turn for values just below a multiple.
-    if (r >= angle::TwoPi) r -= angle::TwoPi;
-    if (r < 0) r = 0;
-    return r;
-}
-
 double arcSine(double x) {
     const double d = 1.0 - x * x;
     const double divisor = d < 9.9999999e-21 ? 9.9999999e-21 : std::sqrt(d);

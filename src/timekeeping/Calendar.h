@@ -2,6 +2,7 @@
 // functions of the orbit computation. Pure computation.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -31,7 +32,14 @@ double hoursOfDayUt(double julianDay);
 // is not finite is left as it is.
 void carryIntoDay(double& seconds, double& date);
 double greenwichSiderealAngle(double julianDay, double hoursUt);
-double reduceTwoPi(double a);
+// a reduced to 0 <= a < 2 pi (inline: the propagator's inner loop uses it).
+inline double reduceTwoPi(double a) {
+    double r = a - std::floor(a / angle::TwoPi) * angle::TwoPi;
+    // Rounding can leave exactly one turn for values just below a multiple.
+    if (r >= angle::TwoPi) r -= angle::TwoPi;
+    if (r < 0) r = 0;
+    return r;
+}
 double arcSine(double x);
 double arcTanFullCircle(double y, double x);
 double arcTanSigned(double y, double x);

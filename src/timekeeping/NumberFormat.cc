@@ -7,6 +7,7 @@
 #include "timekeeping/NumberFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +168,48 @@ std::string formatGeneral(double value, bool singlePrecision) {
     std::string bare = formatGeneralBare(value, singlePrecision);
     if (bare[0] == '-') return bare + " ";
     return " " + bare + " ";
+}
+
+char* writeSignificant15(char* out, double value) {
+    constexpr int digits = 15;
+    if (!std::isfinite(value)) {
+        const int n = std::snprintf(out, SignificantText15Size, "%#.15g", value);
+        return out + n;
+    }
+    // The scientific form rounds the exact binary value to 15 digits, as
+    // printf does; its exponent (after rounding) chooses the form.
+    char sci[SignificantText15Size];
+    const std::to_chars_result r =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, digits - 1);
+    const char* p = sci;
+    char* o = out;
+    if (*p == '-') *o++ = *p++;
+    const char first = *p;
+    const char* fraction = p + 2;  // the 14 digits after "d."
+    const char* exponentText = fraction + (digits - 1) + 1;
+    int exponent = 0;
+    std::from_chars(exponentText[0] == '+' ? exponentText + 1 : exponentText, r.ptr, exponent);
+    if (exponent < -4 || exponent >= digits) {
+        return std::copy(p, static_cast<const char*>(r.ptr), o);
+    }
+    if (exponent < 0) {
+        // 0.000ddd...: the zeros after the point, then all 15 digits.
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = -1; i > exponent; --i) *o++ = '0';
+        *o++ = first;
+        return std::copy(fraction, fraction + (digits - 1), o);
+    }
+    // exponent + 1 digits before the point, the rest after it.
+    *o++ = first;
+    o = std::copy(fraction, fraction + exponent, o);
+    *o++ = '.';
+    return std::copy(fraction + exponent, fraction + (digits - 1), o);
+}
+
+std::string formatSignificant15(double value) {
+    char buffer[SignificantText15Size];
+    return std::string(buffer, writeSignificant15(buffer, value));
 }
 
 }  // namespace zentrack

@@ -33,4 +33,13 @@ std::string formatGeneral(double value, bool singlePrecision = false);
 // The same without the leading and trailing blank (settings and city files).
 std::string formatGeneralBare(double value, bool singlePrecision = false);
 
+// Fifteen significant digits with trailing zeros kept and always a decimal
+// point: the text of printf's "%#.15g" (plain form for exponents -4 to 14,
+// else d.dddddddddddddde+XX), written without printf's cost. Writes at
+// most SignificantText15Size characters to out, no terminating zero, and
+// returns the end of the text.
+constexpr int SignificantText15Size = 32;
+char* writeSignificant15(char* out, double value);
+std::string formatSignificant15(double value);
+
 }  // namespace zentrack

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "orbit/DecayExpectation.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/Sgp4.h"
@@ -136,14 +137,7 @@ TEST(Sgp4, DecayedOrbitIsReported) {
         e.eccentricity = c.eccentricity;
         const Sgp4State s = initialiseSgp4(e);
         EXPECT_NO_THROW(propagateSgp4(s, 0));
-        try {
-            propagateSgp4(s, c.minutes);
-            ADD_FAILURE() << "no decay reported";
-        } catch (const OrbitDecayedError& err) {
-            EXPECT_NE(err.reason().find(c.reason), std::string::npos) << err.reason();
-            EXPECT_EQ(err.minutesSinceEpoch(), c.minutes);
-            EXPECT_EQ(err.code(), OrbitDecayedCode);
-        }
+        testing::expectDecayedAt(s, c.minutes, c.reason);
     }
 }
 

@@ -24,8 +24,9 @@ TEST(CommandLine, CommandTextHoldsOnlyTheDosArgumentsInCapitals) {
 
 TEST(CommandLine, OptionsAreParsed) {
     auto options = parse({"--display=headless", "--adapter=hercules", "--clock=1990-06-15T12:34:56",
-                          "--keys=wait:1 \"ab\" ENTER", "--data-dir=", "--printer=|lpr"});
+                          "--keys=wait:1 \"ab\" ENTER", "--data-dir=", "--printer=|lpr", "--deep-space"});
     ASSERT_EQ(options.error, "");
+    EXPECT_TRUE(options.deepSpace);
     EXPECT_EQ(options.display, DisplayChoice::Headless);
     EXPECT_EQ(options.adapter, AdapterKind::Hercules);
     ASSERT_TRUE(options.clockStart);
@@ -42,6 +43,8 @@ TEST(CommandLine, OptionsAreParsed) {
     EXPECT_FALSE(defaults.clockStart);
     EXPECT_FALSE(defaults.dataDir);
     EXPECT_EQ(defaults.printer, "ZENTRACK.PRN");
+    EXPECT_FALSE(defaults.deepSpace);
+    EXPECT_NE(parse({"--deep-space=yes"}).error, "");
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_EQ(versionText(), "ZENTRACK 9049");

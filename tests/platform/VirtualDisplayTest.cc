@@ -190,6 +190,64 @@ TEST(VirtualDisplayText, ScrollMovesTextPixelsInGraphicsMode) {
     EXPECT_EQ(d.readPixel(100, 3), 0);
 }
 
+// Printing a character over the same character and colour leaves the
+// pixels alone, so whatever changed the cell's pixels in between must make
+// the next print draw the glyph again: every case ends with the cell
+// showing exactly the glyph that a fresh display shows.
+TEST(VirtualDisplayText, ReprintedCellShowsItsGlyphAfterPixelsChanged) {
+    struct Case {
+        const char* what;
+        void (*between)(VirtualDisplay&);
+        int row, colour;  // where and in which colour the character ends
+    };
+    // The cell of row 5, column 10 on 640x480 spans x 72-79, y 64-79.
+    const Case cases[] = {
+        {"nothing", [](VirtualDisplay&) {}, 5, 14},
+        {"a pixel in the cell", [](VirtualDisplay& d) { d.setPixel(75, 70, 3); }, 5, 14},
+        {"a pixel of the cell's background", [](VirtualDisplay& d) { d.setPixel(72, 64, 0); }, 5, 14},
+        {"a line through the cell", [](VirtualDisplay& d) { d.drawLine(0, 72, 639, 72, 12); }, 5, 14},
+        {"a rectangle round it", [](VirtualDisplay& d) { d.drawRectangle(72, 64, 79, 79, 9); }, 5, 14},
+        {"a circle over it", [](VirtualDisplay& d) { d.drawCircle(76, 72, 4.0, 10); }, 5, 14},
+        {"a pixel in the next cell", [](VirtualDisplay& d) { d.setPixel(80, 70, 3); }, 5, 14},
+        {"another colour", [](VirtualDisplay&) {}, 5, 2},
+        {"another character first",
+         [](VirtualDisplay& d) {
+             d.locate(5, 10);
+             d.print("B");
+         },
+         5, 14},
+        {"a cleared screen", [](VirtualDisplay& d) { d.clearScreen(); }, 5, 14},
+        {"a new mode", [](VirtualDisplay& d) { d.setMode(G::G640x480x16); }, 5, 14},
+        {"a scroll that moved it up",
+         [](VirtualDisplay& d) {
+             d.locate(30, 1);
+             d.print("\n");
+             d.setPixel(75, 55, 3);  // into the cell it moved to
+         },
+         4, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay d;
+        ASSERT_TRUE(d.setMode(G::G640x480x16));
+        d.locate(5, 10);
+        d.setForeground(14);
+        d.print("A");
+        c.between(d);
+        d.locate(c.row, 10);
+        d.setForeground(c.colour);
+        d.print("A");
+
+        VirtualDisplay fresh;
+        ASSERT_TRUE(fresh.setMode(G::G640x480x16));
+        fresh.locate(c.row, 10);
+        fresh.setForeground(c.colour);
+        fresh.print("A");
+        const int y0 = (c.row - 1) * 16;
+        EXPECT_EQ(pixelBlock(d, 72, y0, 8, 16), pixelBlock(fresh, 72, y0, 8, 16));
+    }
+}
+
 TEST(VirtualDisplayText, DumpMatchesGoldenScreen) {
     VirtualDisplay d;
     d.setDisplayLineSource([] { return std::string("display 3 640x480x16 1"); });

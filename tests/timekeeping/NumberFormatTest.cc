@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace zentrack {
 namespace {
@@ -112,6 +117,53 @@ TEST(GeneralForm, BareFormHasNoBlanks) {
     EXPECT_EQ(formatGeneralBare(0.5), ".5");
     EXPECT_EQ(formatGeneralBare(9049), "9049");
     EXPECT_EQ(formatGeneralBare(2448057.5), "2448057.5");
+}
+
+std::string printfSignificant15(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%#.15g", v);
+    return buffer;
+}
+
+// The fast writer gives printf's text at the edges of its forms: zero and
+// minus zero, the switch between the plain and the exponent form (1e-4,
+// 1e15 and the values that round across them), halves at the fifteenth
+// digit (to the even digit), the extremes of the double range, and values
+// of every size in between.
+TEST(Significant15, SameTextAsPrintf) {
+    const double cases[] = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 2.5, 1.0 / 3.0, -2.0 / 3.0, 123456.789,
+        1e-4, 9.9999999999999995e-5, 9.99999999999999e-5, 9.999999999999995e-5, 1.00000000000000e-5,
+        0.000123456789012345, 0.00099999999999999995, 1e-5, -1e-5,
+        1e14, 99999999999999.9, 99999999999999.99, 999999999999999.0, 999999999999999.4, 9.999999999999998,
+        1e15, -1e15, 1e15 + 2, 1000000000000005.0, 1000000000000015.0, 1e16, 1e21, 1e22, 1e100, 1.7976931348623157e308,
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 4.9406564584124654e-324,
+        2.2250738585072009e-308, 1e-300, 0.30000000000000004, 42164.16959, -6378.135, 7.2921158553e-5,
+        86400.0, 359.99999999999997, 1e-10, 123456789012345.6, 12345678901234.56, 0.01, 0.001,
+    };
+    for (const double v : cases) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(formatSignificant15(v), printfSignificant15(v));
+    }
+    // Values that round up to 1e15 take the exponent form with all fifteen
+    // digits, as C defines "%#.15g"; the GNU C library drops the digits
+    // there ("1.e+15"), so these are compared with the defined text.
+    EXPECT_EQ(formatSignificant15(999999999999999.5), "1.00000000000000e+15");
+    EXPECT_EQ(formatSignificant15(-999999999999999.9), "-1.00000000000000e+15");
+}
+
+TEST(Significant15, SameTextAsPrintfForRandomDoubles) {
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 200000; ++i) {
+        // Random bit patterns cover every exponent; scaled uniform values
+        // cover the magnitudes of positions and angles densely.
+        const std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        if (i % 2) v = std::ldexp(static_cast<double>(bits >> 11), -53) * std::pow(10.0, static_cast<int>(bits % 24) - 8);
+        ASSERT_EQ(formatSignificant15(v), printfSignificant15(v)) << v;
+    }
 }
 
 }  // namespace

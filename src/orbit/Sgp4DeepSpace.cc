@@ -1,0 +1,764 @@
+#include "orbit/Sgp4DeepSpace.h"
+
+#include <cmath>
+
+#include "orbit/OrbitErrors.h"
+#include "orbit/OrbitalFrame.h"
+#include "orbit/Sgp4.h"
+#include "orbit/SmallAngle.h"
+#include "orbit/ElementFile.h"
+#include "timekeeping/Calendar.h"
+
+namespace zentrack {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double twopi = 2.0 * pi;
+constexpr double x2o3 = 2.0 / 3.0;
+
+// The gravity model of the element sets (WGS-72 as the orbit code uses it).
+constexpr double xke = sgp4::XKE;
+constexpr double radiusearthkm = sgp4::XKMPER;
+constexpr double j2 = 0.001082616;
+constexpr double j3 = -0.00000253881;
+constexpr double j4 = -0.00000165597;
+constexpr double j3oj2 = j3 / j2;
+constexpr double vkmpersec = radiusearthkm * xke / 60.0;
+
+// The Earth's rotation, radians per minute.
+constexpr double rptim = 4.37526908801129966e-3;
+
+// Lunar and solar constants.
+constexpr double zes = 0.01675, zel = 0.05490;
+constexpr double zns = 1.19459e-5, znl = 1.5835218e-4;
+constexpr double c1ss = 2.9864797e-6, c1l = 4.7968065e-7;
+constexpr double zsinis = 0.39785416, zcosis = 0.91744867;
+constexpr double zcosgs = 0.1945905, zsings = -0.98088458;
+
+// Below this inclination (3 degrees) the node's lunar-solar rate is left
+// out, and the periodics are applied with Lyddane's modification below
+// 0.2 radians.
+constexpr double lowInclination = 5.2359877e-2;
+
+// Days from 1949 December 31 0h UT (JD 2433281.5) to the element epoch,
+// formed as the paper's code forms it: the Julian date of 0h of the epoch's
+// day plus the fraction of the day, summed in double precision.
+double epochDays1950(const ElementSet& el) {
+    const int year = fullYear(el.epochYear);
+    const double wholeDay = std::floor(el.epochDay);
+    const double dayFraction = el.epochDay - wholeDay;
+    const double julianDay0h = julianDayFromDate(1, 1, year) - 1.0 + wholeDay;
+    return (julianDay0h + dayFraction) - 2433281.5;
+}
+
+// The elements in the paper's units, converted from the element set's
+// own fields with the paper's factors (pi / 180, 1440 / 2 pi).
+struct PaperElements {
+    double ecco, inclo, nodeo, argpo, mo, noKozai;
+};
+
+PaperElements paperElements(const ElementSet& el) {
+    constexpr double deg2rad = pi / 180.0;
+    constexpr double xpdotp = 1440.0 / (2.0 * pi);
+    return {el.eccentricity,        el.inclinationDeg * deg2rad, el.raanDeg * deg2rad,
+            el.argPerigeeDeg * deg2rad, el.meanAnomalyDeg * deg2rad, el.meanMotionRevDay / xpdotp};
+}
+
+double unKozai(double noKozai, double ecco, double inclo) {
+    const double cosio = std::cos(inclo);
+    const double omeosq = 1.0 - ecco * ecco;
+    const double rteosq = std::sqrt(omeosq);
+    const double ak = std::pow(xke / noKozai, x2o3);
+    const double d1 = 0.75 * j2 * (3.0 * cosio * cosio - 1.0) / (rteosq * omeosq);
+    double del = d1 / (ak * ak);
+    const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
+    del = d1 / (adel * adel);
+    return noKozai / (1.0 + del);
+}
+
+// x reduced towards zero by whole turns, as fmod(x, 2 pi) but without
+// its exact remainder, which costs more than the rest of a step here.
+inline double turnsRemoved(double x) { return x - twopi * std::trunc(x / twopi); }
+
+// Quantities of the lunar-solar set-up that the resonance set-up reuses.
+struct LunarSolarTerms {
+    double sinim, cosim, emsq;
+    double s1, s2, s3, s4, s5, ss1, ss2, ss3, ss4, ss5;
+    double z1, z3, z11, z13, z21, z23, z31, z33;
+    double sz1, sz3, sz11, sz13, sz21, sz23, sz31, sz33;
+};
+
+// The lunar and solar periodic coefficients at the epoch.
+LunarSolarTerms lunarSolarTerms(DeepSpaceCoefficients& c) {
+    LunarSolarTerms out{};
+    const double nm = c.noUnkozai;
+    const double em = c.ecco;
+    const double snodm = std::sin(c.nodeo), cnodm = std::cos(c.nodeo);
+    const double sinomm = std::sin(c.argpo), cosomm = std::cos(c.argpo);
+    const double sinim = std::sin(c.inclo), cosim = std::cos(c.inclo);
+    const double emsq = em * em;
+    const double betasq = 1.0 - emsq;
+    const double rtemsq = std::sqrt(betasq);
+    out.sinim = sinim;
+    out.cosim = cosim;
+    out.emsq = emsq;
+
+    // The Moon's orbit at the epoch.
+    const double day = c.epoch1950 + 18261.5;
+    const double xnodce = std::fmod(4.5236020 - 9.2422029e-4 * day, twopi);
+    const double stem = std::sin(xnodce), ctem = std::cos(xnodce);
+    const double zcosil = 0.91375164 - 0.03568096 * ctem;
+    const double zsinil = std::sqrt(1.0 - zcosil * zcosil);
+    const double zsinhl = 0.089683511 * stem / zsinil;
+    const double zcoshl = std::sqrt(1.0 - zsinhl * zsinhl);
+    const double gam = 5.8351514 + 0.0019443680 * day;
+    double zx = 0.39785416 * stem / zsinil;
+    const double zy = zcoshl * ctem + 0.91744867 * zsinhl * stem;
+    zx = std::atan2(zx, zy);
+    zx = gam + zx - xnodce;
+    const double zcosgl = std::cos(zx), zsingl = std::sin(zx);
+
+    // First the Sun, then the Moon.
+    double zcosg = zcosgs, zsing = zsings, zcosi = zcosis, zsini = zsinis;
+    double zcosh = cnodm, zsinh = snodm, cc = c1ss;
+    const double xnoi = 1.0 / nm;
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
+    double z1 = 0, z2 = 0, z3 = 0, z11 = 0, z12 = 0, z13 = 0, z21 = 0, z22 = 0, z23 = 0, z31 = 0, z32 = 0, z33 = 0;
+    double ss6 = 0, ss7 = 0, sz2 = 0, sz12 = 0, sz22 = 0, sz32 = 0;
+    for (int body = 1; body <= 2; ++body) {
+        const double a1 = zcosg * zcosh + zsing * zcosi * zsinh;
+        const double a3 = -zsing * zcosh + zcosg * zcosi * zsinh;
+        const double a7 = -zcosg * zsinh + zsing * zcosi * zcosh;
+        const double a8 = zsing * zsini;
+        const double a9 = zsing * zsinh + zcosg * zcosi * zcosh;
+        const double a10 = zcosg * zsini;
+        const double a2 = cosim * a7 + sinim * a8;
+        const double a4 = cosim * a9 + sinim * a10;
+        const double a5 = -sinim * a7 + cosim * a8;
+        const double a6 = -sinim * a9 + cosim * a10;
+
+        const double x1 = a1 * cosomm + a2 * sinomm;
+        const double x2 = a3 * cosomm + a4 * sinomm;
+        const double x3 = -a1 * sinomm + a2 * cosomm;
+        const double x4 = -a3 * sinomm + a4 * cosomm;
+        const double x5 = a5 * sinomm;
+        const double x6 = a6 * sinomm;
+        const double x7 = a5 * cosomm;
+        const double x8 = a6 * cosomm;
+
+        z31 = 12.0 * x1 * x1 - 3.0 * x3 * x3;
+        z32 = 24.0 * x1 * x2 - 6.0 * x3 * x4;
+        z33 = 12.0 * x2 * x2 - 3.0 * x4 * x4;
+        z1 = 3.0 * (a1 * a1 + a2 * a2) + z31 * emsq;
+        z2 = 6.0 * (a1 * a3 + a2 * a4) + z32 * emsq;
+        z3 = 3.0 * (a3 * a3 + a4 * a4) + z33 * emsq;
+        z11 = -6.0 * a1 * a5 + emsq * (-24.0 * x1 * x7 - 6.0 * x3 * x5);
+        z12 = -6.0 * (a1 * a6 + a3 * a5) + emsq * (-24.0 * (x2 * x7 + x1 * x8) - 6.0 * (x3 * x6 + x4 * x5));
+        z13 = -6.0 * a3 * a6 + emsq * (-24.0 * x2 * x8 - 6.0 * x4 * x6);
+        z21 = 6.0 * a2 * a5 + emsq * (24.0 * x1 * x5 - 6.0 * x3 * x7);
+        z22 = 6.0 * (a4 * a5 + a2 * a6) + emsq * (24.0 * (x2 * x5 + x1 * x6) - 6.0 * (x4 * x7 + x3 * x8));
+        z23 = 6.0 * a4 * a6 + emsq * (24.0 * x2 * x6 - 6.0 * x4 * x8);
+        z1 = z1 + z1 + betasq * z31;
+        z2 = z2 + z2 + betasq * z32;
+        z3 = z3 + z3 + betasq * z33;
+        s3 = cc * xnoi;
+        s2 = -0.5 * s3 / rtemsq;
+        s4 = s3 * rtemsq;
+        s1 = -15.0 * em * s4;
+        s5 = x1 * x3 + x2 * x4;
+        s6 = x2 * x3 + x1 * x4;
+        s7 = x2 * x4 - x1 * x3;
+
+        if (body == 1) {
+            out.ss1 = s1, out.ss2 = s2, out.ss3 = s3, out.ss4 = s4, out.ss5 = s5;
+            ss6 = s6, ss7 = s7;
+            out.sz1 = z1, sz2 = z2, out.sz3 = z3;
+            out.sz11 = z11, sz12 = z12, out.sz13 = z13;
+            out.sz21 = z21, sz22 = z22, out.sz23 = z23;
+            out.sz31 = z31, sz32 = z32, out.sz33 = z33;
+            zcosg = zcosgl;
+            zsing = zsingl;
+            zcosi = zcosil;
+            zsini = zsinil;
+            zcosh = zcoshl * cnodm + zsinhl * snodm;
+            zsinh = snodm * zcoshl - cnodm * zsinhl;
+            cc = c1l;
+        }
+    }
+    out.s1 = s1, out.s2 = s2, out.s3 = s3, out.s4 = s4, out.s5 = s5;
+    out.z1 = z1, out.z3 = z3, out.z11 = z11, out.z13 = z13;
+    out.z21 = z21, out.z23 = z23, out.z31 = z31, out.z33 = z33;
+
+    c.zmol = std::fmod(4.7199672 + 0.22997150 * day - gam, twopi);
+    c.zmos = std::fmod(6.2565837 + 0.017201977 * day, twopi);
+
+    // Solar periodic coefficients.
+    c.se2 = 2.0 * out.ss1 * ss6;
+    c.se3 = 2.0 * out.ss1 * ss7;
+    c.si2 = 2.0 * out.ss2 * sz12;
+    c.si3 = 2.0 * out.ss2 * (out.sz13 - out.sz11);
+    c.sl2 = -2.0 * out.ss3 * sz2;
+    c.sl3 = -2.0 * out.ss3 * (out.sz3 - out.sz1);
+    c.sl4 = -2.0 * out.ss3 * (-21.0 - 9.0 * emsq) * zes;
+    c.sgh2 = 2.0 * out.ss4 * sz32;
+    c.sgh3 = 2.0 * out.ss4 * (out.sz33 - out.sz31);
+    c.sgh4 = -18.0 * out.ss4 * zes;
+    c.sh2 = -2.0 * out.ss2 * sz22;
+    c.sh3 = -2.0 * out.ss2 * (out.sz23 - out.sz21);
+
+    // Lunar periodic coefficients.
+    c.ee2 = 2.0 * s1 * s6;
+    c.e3 = 2.0 * s1 * s7;
+    c.xi2 = 2.0 * s2 * z12;
+    c.xi3 = 2.0 * s2 * (z13 - z11);
+    c.xl2 = -2.0 * s3 * z2;
+    c.xl3 = -2.0 * s3 * (z3 - z1);
+    c.xl4 = -2.0 * s3 * (-21.0 - 9.0 * emsq) * zel;
+    c.xgh2 = 2.0 * s4 * z32;
+    c.xgh3 = 2.0 * s4 * (z33 - z31);
+    c.xgh4 = -18.0 * s4 * zel;
+    c.xh2 = -2.0 * s2 * z22;
+    c.xh3 = -2.0 * s2 * (z23 - z21);
+    return out;
+}
+
+// The lunar-solar secular rates and the resonance coefficients.
+void secularAndResonanceTerms(DeepSpaceCoefficients& c, const LunarSolarTerms& ls, double xpidot) {
+    const double q22 = 1.7891679e-6, q31 = 2.1460748e-6, q33 = 2.2123015e-7;
+    const double root22 = 1.7891679e-6, root44 = 7.3636953e-9, root54 = 2.1765803e-9;
+    const double root32 = 3.7393792e-7, root52 = 1.1428639e-7;
+    const double nm = c.noUnkozai;
+    const double em = c.ecco;
+    const double inclm = c.inclo;
+    const double sinim = ls.sinim, cosim = ls.cosim, emsq = ls.emsq;
+
+    c.irez = 0;
+    if (nm < 0.0052359877 && nm > 0.0034906585) c.irez = 1;
+    if (nm >= 8.26e-3 && nm <= 9.24e-3 && em >= 0.5) c.irez = 2;
+
+    // Solar secular terms.
+    const double ses = ls.ss1 * zns * ls.ss5;
+    const double sis = ls.ss2 * zns * (ls.sz11 + ls.sz13);
+    const double sls = -zns * ls.ss3 * (ls.sz1 + ls.sz3 - 14.0 - 6.0 * emsq);
+    const double sghs = ls.ss4 * zns * (ls.sz31 + ls.sz33 - 6.0);
+    double shs = -zns * ls.ss2 * (ls.sz21 + ls.sz23);
+    const bool nearEquatorial = inclm < lowInclination || inclm > pi - lowInclination;
+    if (nearEquatorial) shs = 0.0;
+    if (sinim != 0.0) shs = shs / sinim;
+    const double sgs = sghs - cosim * shs;
+
+    // Lunar secular terms.
+    c.dedt = ses + ls.s1 * znl * ls.s5;
+    c.didt = sis + ls.s2 * znl * (ls.z11 + ls.z13);
+    c.dmdt = sls - znl * ls.s3 * (ls.z1 + ls.z3 - 14.0 - 6.0 * emsq);
+    const double sghl = ls.s4 * znl * (ls.z31 + ls.z33 - 6.0);
+    double shll = -znl * ls.s2 * (ls.z21 + ls.z23);
+    if (nearEquatorial) shll = 0.0;
+    c.domdt = sgs + sghl;
+    c.dnodt = shs;
+    if (sinim != 0.0) {
+        c.domdt = c.domdt - cosim / sinim * shll;
+        c.dnodt = c.dnodt + shll / sinim;
+    }
+
+    if (c.irez == 0) return;
+    const double theta = std::fmod(c.gsto, twopi);
+    const double aonv = std::pow(nm / xke, x2o3);
+
+    if (c.irez == 2) {
+        // Half-day resonance (Molniya, GPS at high eccentricity).
+        const double cosisq = cosim * cosim;
+        const double eoc = em * emsq;
+        const double g201 = -0.306 - (em - 0.64) * 0.440;
+        double g211, g310, g322, g410, g422, g520, g521, g532, g533;
+        if (em <= 0.65) {
+            g211 = 3.616 - 13.2470 * em + 16.2900 * emsq;
+            g310 = -19.302 + 117.3900 * em - 228.4190 * emsq + 156.5910 * eoc;
+            g322 = -18.9068 + 109.7927 * em - 214.6334 * emsq + 146.5816 * eoc;
+            g410 = -41.122 + 242.6940 * em - 471.0940 * emsq + 313.9530 * eoc;
+            g422 = -146.407 + 841.8800 * em - 1629.014 * emsq + 1083.4350 * eoc;
+            g520 = -532.114 + 3017.977 * em - 5740.032 * emsq + 3708.2760 * eoc;
+        } else {
+            g211 = -72.099 + 331.819 * em - 508.738 * emsq + 266.724 * eoc;
+            g310 = -346.844 + 1582.851 * em - 2415.925 * emsq + 1246.113 * eoc;
+            g322 = -342.585 + 1554.908 * em - 2366.899 * emsq + 1215.972 * eoc;
+            g410 = -1052.797 + 4758.686 * em - 7193.992 * emsq + 3651.957 * eoc;
+            g422 = -3581.690 + 16178.110 * em - 24462.770 * emsq + 12422.520 * eoc;
+            if (em > 0.715) g520 = -5149.66 + 29936.92 * em - 54087.36 * emsq + 31324.56 * eoc;
+            else g520 = 1464.74 - 4664.75 * em + 3763.64 * emsq;
+        }
+        if (em < 0.7) {
+            g533 = -919.22770 + 4988.6100 * em - 9064.7700 * emsq + 5542.21 * eoc;
+            g521 = -822.71072 + 4568.6173 * em - 8491.4146 * emsq + 5337.524 * eoc;
+            g532 = -853.66600 + 4690.2500 * em - 8624.7700 * emsq + 5341.4 * eoc;
+        } else {
+            g533 = -37995.780 + 161616.52 * em - 229838.20 * emsq + 109377.94 * eoc;
+            g521 = -51752.104 + 218913.95 * em - 309468.16 * emsq + 146349.42 * eoc;
+            g532 = -40023.880 + 170470.89 * em - 242699.48 * emsq + 115605.82 * eoc;
+        }
+        const double sini2 = sinim * sinim;
+        const double f220 = 0.75 * (1.0 + 2.0 * cosim + cosisq);
+        const double f221 = 1.5 * sini2;
+        const double f321 = 1.875 * sinim * (1.0 - 2.0 * cosim - 3.0 * cosisq);
+        const double f322 = -1.875 * sinim * (1.0 + 2.0 * cosim - 3.0 * cosisq);
+        const double f441 = 35.0 * sini2 * f220;
+        const double f442 = 39.3750 * sini2 * sini2;
+        const double f522 = 9.84375 * sinim *
+                            (sini2 * (1.0 - 2.0 * cosim - 5.0 * cosisq) +
+                             0.33333333 * (-2.0 + 4.0 * cosim + 6.0 * cosisq));
+        const double f523 = sinim * (4.92187512 * sini2 * (-2.0 - 4.0 * cosim + 10.0 * cosisq) +
+                                     6.56250012 * (1.0 + 2.0 * cosim - 3.0 * cosisq));
+        const double f542 = 29.53125 * sinim * (2.0 - 8.0 * cosim + cosisq * (-12.0 + 8.0 * cosim + 10.0 * cosisq));
+        const double f543 = 29.53125 * sinim * (-2.0 - 8.0 * cosim + cosisq * (12.0 + 8.0 * cosim - 10.0 * cosisq));
+        const double xno2 = nm * nm;
+        const double ainv2 = aonv * aonv;
+        double temp1 = 3.0 * xno2 * ainv2;
+        double temp = temp1 * root22;
+        c.d2201 = temp * f220 * g201;
+        c.d2211 = temp * f221 * g211;
+        temp1 = temp1 * aonv;
+        temp = temp1 * root32;
+        c.d3210 = temp * f321 * g310;
+        c.d3222 = temp * f322 * g322;
+        temp1 = temp1 * aonv;
+        temp = 2.0 * temp1 * root44;
+        c.d4410 = temp * f441 * g410;
+        c.d4422 = temp * f442 * g422;
+        temp1 = temp1 * aonv;
+        temp = temp1 * root52;
+        c.d5220 = temp * f522 * g520;
+        c.d5232 = temp * f523 * g532;
+        temp = 2.0 * temp1 * root54;
+        c.d5421 = temp * f542 * g521;
+        c.d5433 = temp * f543 * g533;
+        c.xlamo = std::fmod(c.mo + c.nodeo + c.nodeo - theta - theta, twopi);
+        c.xfact = c.mdot + c.dmdt + 2.0 * (c.nodedot + c.dnodt - rptim) - c.noUnkozai;
+    } else {
+        // One-day resonance (geostationary).
+        const double g200 = 1.0 + emsq * (-2.5 + 0.8125 * emsq);
+        const double g310 = 1.0 + 2.0 * emsq;
+        const double g300 = 1.0 + emsq * (-6.0 + 6.60937 * emsq);
+        const double f220 = 0.75 * (1.0 + cosim) * (1.0 + cosim);
+        const double f311 = 0.9375 * sinim * sinim * (1.0 + 3.0 * cosim) - 0.75 * (1.0 + cosim);
+        double f330 = 1.0 + cosim;
+        f330 = 1.875 * f330 * f330 * f330;
+        const double del1 = 3.0 * nm * nm * aonv * aonv;
+        c.del2 = 2.0 * del1 * f220 * g200 * q22;
+        c.del3 = 3.0 * del1 * f330 * g300 * q33 * aonv;
+        c.del1 = del1 * f311 * g310 * q31 * aonv;
+        c.xlamo = std::fmod(c.mo + c.nodeo + c.argpo - theta, twopi);
+        c.xfact = c.mdot + xpidot - rptim + c.dmdt + c.domdt + c.dnodt - c.noUnkozai;
+    }
+}
+
+// Mean elements at t after the lunar-solar secular terms and, with a
+// resonance, the integrated mean motion and mean anomaly.
+struct MeanElements {
+    double em, argpm, inclm, mm, nodem, nm;
+};
+
+// The rates of the integrated mean longitude and mean motion (and the
+// motion's second derivative) at the integrator's step.
+void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
+    constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
+    constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
+    if (c.irez != 2) {
+        const double a = in.xli - fasx2, b = 2.0 * (in.xli - fasx4), d = 3.0 * (in.xli - fasx6);
+        in.xndt = c.del1 * std::sin(a) + c.del2 * std::sin(b) + c.del3 * std::sin(d);
+        in.xldot = in.xni + c.xfact;
+        in.xnddt = c.del1 * std::cos(a) + 2.0 * c.del2 * std::cos(b) + 3.0 * c.del3 * std::cos(d);
+        in.xnddt = in.xnddt * in.xldot;
+        return;
+    }
+    const double xomi = c.argpo + c.argpdot * in.atime;
+    const double x2omi = xomi + xomi;
+    const double x2li = in.xli + in.xli;
+    const double a1 = x2omi + in.xli - g22, a2 = in.xli - g22, a3 = xomi + in.xli - g32, a4 = -xomi + in.xli - g32,
+                 a5 = x2omi + x2li - g44, a6 = x2li - g44, a7 = xomi + in.xli - g52, a8 = -xomi + in.xli - g52,
+                 a9 = xomi + x2li - g54, a10 = -xomi + x2li - g54;
+    in.xndt = c.d2201 * std::sin(a1) + c.d2211 * std::sin(a2) + c.d3210 * std::sin(a3) + c.d3222 * std::sin(a4) +
+              c.d4410 * std::sin(a5) + c.d4422 * std::sin(a6) + c.d5220 * std::sin(a7) + c.d5232 * std::sin(a8) +
+              c.d5421 * std::sin(a9) + c.d5433 * std::sin(a10);
+    in.xldot = in.xni + c.xfact;
+    in.xnddt = c.d2201 * std::cos(a1) + c.d2211 * std::cos(a2) + c.d3210 * std::cos(a3) + c.d3222 * std::cos(a4) +
+               c.d5220 * std::cos(a7) + c.d5232 * std::cos(a8) +
+               2.0 * (c.d4410 * std::cos(a5) + c.d4422 * std::cos(a6) + c.d5421 * std::cos(a9) +
+                      c.d5433 * std::cos(a10));
+    in.xnddt = in.xnddt * in.xldot;
+}
+
+void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, MeanElements& m) {
+    constexpr double stepp = 720.0, stepn = -720.0, step2 = 259200.0;
+
+    m.em += c.dedt * t;
+    m.inclm += c.didt * t;
+    m.argpm += c.domdt * t;
+    m.nodem += c.dnodt * t;
+    m.mm += c.dmdt * t;
+    if (c.irez == 0) return;
+
+    const double theta = turnsRemoved(c.gsto + t * rptim);
+    // Back to the epoch when t lies on the other side of it or nearer to
+    // it than the step reached.
+    if (in.owner != &c) {
+        // An integrator of another element set (or a fresh one).
+        in = DeepSpaceIntegrator{};
+        in.owner = &c;
+    }
+    if (in.atime == 0.0 || t * in.atime <= 0.0 || std::fabs(t) < std::fabs(in.atime)) {
+        in.atime = 0.0;
+        in.xni = c.noUnkozai;
+        in.xli = c.xlamo;
+    }
+    const double delt = t > 0.0 ? stepp : stepn;
+    double ft;
+    for (;;) {
+        if (!(in.haveRates && in.ratesTime == in.atime)) {
+            resonanceRates(c, in);
+            in.haveRates = true;
+            in.ratesTime = in.atime;
+        }
+        if (std::fabs(t - in.atime) >= stepp) {
+            in.xli = in.xli + in.xldot * delt + in.xndt * step2;
+            in.xni = in.xni + in.xndt * delt + in.xnddt * step2;
+            in.atime = in.atime + delt;
+        } else {
+            ft = t - in.atime;
+            break;
+        }
+    }
+    const double xndt = in.xndt, xldot = in.xldot, xnddt = in.xnddt;
+    m.nm = in.xni + xndt * ft + xnddt * ft * ft * 0.5;
+    const double xl = in.xli + xldot * ft + xndt * ft * ft * 0.5;
+    if (c.irez != 1) m.mm = xl - 2.0 * m.nodem + 2.0 * theta;
+    else m.mm = xl - m.nodem - m.argpm + theta;
+}
+
+// Osculating elements after the lunar-solar periodics at t, with the sine
+// and cosine of the inclination and the node that the rest needs.
+struct PeriodicElements {
+    double ep, inclp, nodep, argpp, mp;
+    double sinip, cosip, sinnodep, cosnodep;
+};
+
+// The periodic terms of one body at its mean anomaly zm: f2, f3 and sin zf
+// of the true anomaly zf = zm + 2 e sin zm (to first order in e). zf - zm
+// is at most 0.11 radians, where the series of addSmallAngle are still
+// good to 1e-18 (ModerateAngle).
+struct BodyTerms {
+    double f2, f3, sinzf;
+};
+
+BodyTerms bodyTerms(double zm, double e) {
+    const double sinzm = std::sin(zm), coszm = std::cos(zm);
+    double sinzf, coszf;
+    addSmallAngle(sinzm, coszm, 2.0 * e * sinzm, sinzf, coszf);
+    return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * coszf, sinzf};
+}
+
+void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, PeriodicElements& p) {
+    const BodyTerms sun = bodyTerms(c.zmos + zns * t, zes);
+    const double ses = c.se2 * sun.f2 + c.se3 * sun.f3;
+    const double sis = c.si2 * sun.f2 + c.si3 * sun.f3;
+    const double sls = c.sl2 * sun.f2 + c.sl3 * sun.f3 + c.sl4 * sun.sinzf;
+    const double sghs = c.sgh2 * sun.f2 + c.sgh3 * sun.f3 + c.sgh4 * sun.sinzf;
+    const double shs = c.sh2 * sun.f2 + c.sh3 * sun.f3;
+    const BodyTerms moon = bodyTerms(c.zmol + znl * t, zel);
+    const double sel = c.ee2 * moon.f2 + c.e3 * moon.f3;
+    const double sil = c.xi2 * moon.f2 + c.xi3 * moon.f3;
+    const double sll = c.xl2 * moon.f2 + c.xl3 * moon.f3 + c.xl4 * moon.sinzf;
+    const double sghl = c.xgh2 * moon.f2 + c.xgh3 * moon.f3 + c.xgh4 * moon.sinzf;
+    const double shll = c.xh2 * moon.f2 + c.xh3 * moon.f3;
+    const double pe = ses + sel;
+    const double pinc = sis + sil;
+    const double pl = sls + sll;
+    double pgh = sghs + sghl;
+    double ph = shs + shll;
+
+    // The inclination moves from the epoch's by the secular rate and pinc.
+    const double inclm = p.inclp;
+    p.inclp = inclm + pinc;
+    p.ep = p.ep + pe;
+    sinCosOfSum(p.inclp, c.sinio, c.cosio, p.inclp - c.inclo, p.sinip, p.cosip);
+    const double sinip = p.sinip, cosip = p.cosip;
+    if (p.inclp >= 0.2) {
+        ph = ph / sinip;
+        pgh = pgh - cosip * ph;
+        p.argpp = p.argpp + pgh;
+        p.nodep = p.nodep + ph;
+        p.mp = p.mp + pl;
+        p.sinnodep = std::sin(p.nodep);
+        p.cosnodep = std::cos(p.nodep);
+    } else {
+        // Lyddane's modification: the node through its direction cosines,
+        // which stay defined near zero inclination.
+        const double sinop = std::sin(p.nodep);
+        const double cosop = std::cos(p.nodep);
+        double alfdp = sinip * sinop;
+        double betdp = sinip * cosop;
+        const double dalf = ph * cosop + pinc * cosip * sinop;
+        const double dbet = -ph * sinop + pinc * cosip * cosop;
+        alfdp = alfdp + dalf;
+        betdp = betdp + dbet;
+        p.nodep = turnsRemoved(p.nodep);
+        double xls = p.mp + p.argpp + cosip * p.nodep;
+        const double dls = pl + pgh - pinc * p.nodep * sinip;
+        xls = xls + dls;
+        const double xnoh = p.nodep;
+        p.nodep = std::atan2(alfdp, betdp);
+        const double norm = std::sqrt(alfdp * alfdp + betdp * betdp);
+        p.sinnodep = norm > 0.0 ? alfdp / norm : 0.0;
+        p.cosnodep = norm > 0.0 ? betdp / norm : 1.0;
+        if (std::fabs(xnoh - p.nodep) > pi) {
+            if (p.nodep < xnoh) p.nodep = p.nodep + twopi;
+            else p.nodep = p.nodep - twopi;
+        }
+        p.mp = p.mp + pl;
+        p.argpp = xls - p.mp - cosip * p.nodep;
+    }
+}
+
+// (xke / nm) to the 2/3: without a resonance the mean motion stays the
+// epoch's; with one it stays within a small fraction x of it, where
+// (1 + x) to the -2/3 is its series to the fifth power (good to 1e-18
+// below x = 1e-3).
+double semiMajorAxisOfMeanMotion(const DeepSpaceCoefficients& c, double nm) {
+    if (c.irez == 0) return c.aoBase;
+    const double x = nm / c.noUnkozai - 1.0;
+    if (std::fabs(x) >= 1e-3) return std::pow(xke / nm, x2o3);
+    constexpr double k1 = -2.0 / 3.0, k2 = 5.0 / 9.0, k3 = -40.0 / 81.0, k4 = 110.0 / 243.0, k5 = -308.0 / 729.0;
+    return c.aoBase * (1.0 + x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5)))));
+}
+
+[[noreturn]] void cannotPropagate(double t, double e, double a, double radiusKm, const char* reason) {
+    throw OrbitDecayedError(t, e, a, radiusKm, reason);
+}
+
+}  // namespace
+
+double meanSiderealAngleIau82(double julianDayUt1) {
+    const double tut1 = (julianDayUt1 - 2451545.0) / 36525.0;
+    double temp = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1 +
+                  (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;  // seconds of time
+    temp = std::fmod(temp * (pi / 180.0) / 240.0, twopi);
+    if (temp < 0.0) temp += twopi;
+    return temp;
+}
+
+double unKozaiMeanMotion(const ElementSet& el) {
+    const PaperElements p = paperElements(el);
+    return unKozai(p.noKozai, p.ecco, p.inclo);
+}
+
+bool isDeepSpaceElementSet(const ElementSet& el) { return twopi / unKozaiMeanMotion(el) >= 225.0; }
+
+DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
+    DeepSpaceCoefficients c;
+    c.epoch1950 = epochDays1950(el);
+    const PaperElements p = paperElements(el);
+    c.ecco = p.ecco;
+    c.inclo = p.inclo;
+    c.nodeo = p.nodeo;
+    c.argpo = p.argpo;
+    c.mo = p.mo;
+    c.bstar = el.bstar;
+    c.noUnkozai = unKozai(p.noKozai, p.ecco, p.inclo);
+    c.gsto = meanSiderealAngleIau82(c.epoch1950 + 2433281.5);
+
+    // The near-Earth part's secular and drag coefficients.
+    const double ss = 78.0 / radiusearthkm + 1.0;
+    const double qzms2ttemp = (120.0 - 78.0) / radiusearthkm;
+    const double qzms2t = qzms2ttemp * qzms2ttemp * qzms2ttemp * qzms2ttemp;
+    const double eccsq = c.ecco * c.ecco;
+    const double omeosq = 1.0 - eccsq;
+    const double rteosq = std::sqrt(omeosq);
+    const double cosio = std::cos(c.inclo);
+    const double cosio2 = cosio * cosio;
+    const double ao = std::pow(xke / c.noUnkozai, x2o3);
+    const double po = ao * omeosq;
+    const double con42 = 1.0 - 5.0 * cosio2;
+    const double con41 = -con42 - cosio2 - cosio2;
+    const double posq = po * po;
+    const double rp = ao * (1.0 - c.ecco);
+
+    double sfour = ss;
+    double qzms24 = qzms2t;
+    const double perige = (rp - 1.0) * radiusearthkm;
+    if (perige < 156.0) {
+        sfour = perige - 78.0;
+        if (perige < 98.0) sfour = 20.0;
+        const double q = (120.0 - sfour) / radiusearthkm;
+        qzms24 = q * q * q * q;
+        sfour = sfour / radiusearthkm + 1.0;
+    }
+    const double pinvsq = 1.0 / posq;
+    const double tsi = 1.0 / (ao - sfour);
+    const double eta = ao * c.ecco * tsi;
+    const double etasq = eta * eta;
+    const double eeta = c.ecco * eta;
+    const double psisq = std::fabs(1.0 - etasq);
+    const double coef = qzms24 * std::pow(tsi, 4.0);
+    const double coef1 = coef / std::pow(psisq, 3.5);
+    const double cc2 = coef1 * c.noUnkozai *
+                       (ao * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
+                        0.375 * j2 * tsi / psisq * con41 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
+    c.cc1 = c.bstar * cc2;
+    const double x1mth2 = 1.0 - cosio2;
+    c.cc4 = 2.0 * c.noUnkozai * coef1 * ao * omeosq *
+            (eta * (2.0 + 0.5 * etasq) + c.ecco * (0.5 + 2.0 * etasq) -
+             j2 * tsi / (ao * psisq) *
+                 (-3.0 * con41 * (1.0 - 2.0 * eeta + etasq * (1.5 - 0.5 * eeta)) +
+                  0.75 * x1mth2 * (2.0 * etasq - eeta * (1.0 + etasq)) * std::cos(2.0 * c.argpo)));
+    const double cosio4 = cosio2 * cosio2;
+    const double temp1 = 1.5 * j2 * pinvsq * c.noUnkozai;
+    const double temp2 = 0.5 * temp1 * j2 * pinvsq;
+    const double temp3 = -0.46875 * j4 * pinvsq * pinvsq * c.noUnkozai;
+    c.mdot = c.noUnkozai + 0.5 * temp1 * rteosq * con41 +
+             0.0625 * temp2 * rteosq * (13.0 - 78.0 * cosio2 + 137.0 * cosio4);
+    c.argpdot = -0.5 * temp1 * con42 + 0.0625 * temp2 * (7.0 - 114.0 * cosio2 + 395.0 * cosio4) +
+                temp3 * (3.0 - 36.0 * cosio2 + 49.0 * cosio4);
+    const double xhdot1 = -temp1 * cosio;
+    c.nodedot = xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) * cosio;
+    const double xpidot = c.argpdot + c.nodedot;
+    c.nodecf = 3.5 * omeosq * xhdot1 * c.cc1;
+    c.t2cof = 1.5 * c.cc1;
+    c.sinio = std::sin(c.inclo);
+    c.cosio = cosio;
+    c.aoBase = ao;
+
+    const LunarSolarTerms ls = lunarSolarTerms(c);
+    secularAndResonanceTerms(c, ls, xpidot);
+    return c;
+}
+
+DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
+    // Secular gravity and drag (the simplified drag equations).
+    const double xmdf = c.mo + c.mdot * t;
+    const double argpdf = c.argpo + c.argpdot * t;
+    const double nodedf = c.nodeo + c.nodedot * t;
+    const double t2 = t * t;
+    const double tempa = 1.0 - c.cc1 * t;
+    const double tempe = c.bstar * c.cc4 * t;
+    const double templ = c.t2cof * t2;
+    MeanElements m{c.ecco, argpdf, c.inclo, xmdf, nodedf + c.nodecf * t2, c.noUnkozai};
+
+    applySecularAndResonance(c, integrator, t, m);
+    if (!(m.nm > 0.0)) cannotPropagate(t, m.em, 0.0, 0.0, "mean motion at or below zero");
+    const double aBase = semiMajorAxisOfMeanMotion(c, m.nm);
+    const double am = aBase * tempa * tempa;
+    const double nm = xke / (am * std::sqrt(am));
+    double em = m.em - tempe;
+    if (!(em < 1.0 && em >= -0.001)) cannotPropagate(t, em, am, 0.0, "eccentricity out of range");
+    if (em < 1.0e-6) em = 1.0e-6;
+    const double mm = m.mm + c.noUnkozai * templ;
+    double xlm = mm + m.argpm + m.nodem;
+    const double nodem = turnsRemoved(m.nodem);
+    const double argpm = turnsRemoved(m.argpm);
+    xlm = turnsRemoved(xlm);
+    PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0};
+
+    applyLunarSolarPeriodics(c, t, p);
+    if (p.inclp < 0.0) {
+        p.inclp = -p.inclp;
+        p.sinip = -p.sinip;
+        p.nodep = p.nodep + pi;
+        p.sinnodep = -p.sinnodep;
+        p.cosnodep = -p.cosnodep;
+        p.argpp = p.argpp - pi;
+    }
+    if (!(p.ep >= 0.0 && p.ep <= 1.0)) cannotPropagate(t, p.ep, am, 0.0, "eccentricity out of range");
+
+    // Long-period periodics with the perturbed inclination.
+    const double sinip = p.sinip;
+    const double cosip = p.cosip;
+    const double aycof = -0.5 * j3oj2 * sinip;
+    const double xlcof = std::fabs(cosip + 1.0) > 1.5e-12
+                             ? -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip)
+                             : -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / 1.5e-12;
+    const double axnl = p.ep * std::cos(p.argpp);
+    double temp = 1.0 / (am * (1.0 - p.ep * p.ep));
+    const double aynl = p.ep * std::sin(p.argpp) + temp * aycof;
+    const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
+
+    // Kepler's equation, Newton steps held to 0.95 radians, to 1e-12 in at
+    // most 10 passes. Each pass uses the sine and cosine of eo1 at its
+    // start (the last pass's are those of the result); after a step below
+    // 0.5 radians they follow from those of the pass before.
+    const double u = turnsRemoved(xl - p.nodep);
+    double eo1 = u;
+    double tem5 = 9999.9;
+    double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
+    for (int ktr = 1;; ++ktr) {
+        tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
+        tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+        if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
+        eo1 = eo1 + tem5;
+        if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
+        if (std::fabs(tem5) < ModerateAngle) {
+            addSmallAngle(sineo1, coseo1, tem5, sineo1, coseo1);
+        } else if (std::fabs(tem5) < LargeAngle) {
+            addLargeAngle(sineo1, coseo1, tem5, sineo1, coseo1);
+        } else {
+            sineo1 = std::sin(eo1);
+            coseo1 = std::cos(eo1);
+        }
+    }
+
+    // Short-period preliminaries.
+    const double ecose = axnl * coseo1 + aynl * sineo1;
+    const double esine = axnl * sineo1 - aynl * coseo1;
+    const double el2 = axnl * axnl + aynl * aynl;
+    const double pl = am * (1.0 - el2);
+    if (!(pl >= 0.0)) cannotPropagate(t, p.ep, am, 0.0, "semi-latus rectum below zero");
+    const double rl = am * (1.0 - ecose);
+    const double rdotl = std::sqrt(am) * esine / rl;
+    const double rvdotl = std::sqrt(pl) / rl;
+    const double betal = std::sqrt(1.0 - el2);
+    temp = esine / (1.0 + betal);
+    const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
+    const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
+    const double sin2u = (cosu + cosu) * sinu;
+    const double cos2u = 1.0 - 2.0 * sinu * sinu;
+    temp = 1.0 / pl;
+    const double temp1 = 0.5 * j2 * temp;
+    const double temp2 = temp1 * temp;
+
+    // Short-period periodics with the perturbed inclination.
+    const double cosisq = cosip * cosip;
+    const double con41 = 3.0 * cosisq - 1.0;
+    const double x1mth2 = 1.0 - cosisq;
+    const double x7thm1 = 7.0 * cosisq - 1.0;
+    const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
+    const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
+    const double dnode = 1.5 * temp2 * cosip * sin2u;
+    const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
+    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
+    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
+
+    // Orientation vectors: su, the node and the inclination each move by a
+    // small short-period term from angles whose sines are known.
+    const double norm = std::sqrt(sinu * sinu + cosu * cosu);
+    const double sinsu0 = norm > 0.0 ? sinu / norm : 0.0, cossu0 = norm > 0.0 ? cosu / norm : 1.0;
+    double sinsu, cossu, snod, cnod, sini, cosi;
+    if (std::fabs(dsu) < SmallAngle) {
+        addSmallAngle(sinsu0, cossu0, dsu, sinsu, cossu);
+    } else {
+        const double su = std::atan2(sinu, cosu) + dsu;
+        sinsu = std::sin(su);
+        cossu = std::cos(su);
+    }
+    sinCosOfSum(p.nodep + dnode, p.sinnodep, p.cosnodep, dnode, snod, cnod);
+    sinCosOfSum(p.inclp + dinc, sinip, cosip, dinc, sini, cosi);
+    DeepSpaceVectors out;
+    positionAndVelocity(mrt * radiusearthkm, mvt, rvdot, vkmpersec, sinsu, cossu, snod, cnod, sini, cosi,
+                        out.positionKm, out.velocityKms);
+    const bool finite = std::isfinite(out.positionKm.x) && std::isfinite(out.positionKm.y) &&
+                        std::isfinite(out.positionKm.z) && std::isfinite(out.velocityKms.x) &&
+                        std::isfinite(out.velocityKms.y) && std::isfinite(out.velocityKms.z);
+    if (!finite) cannotPropagate(t, p.ep, am, mrt * radiusearthkm, "no finite position");
+    if (mrt < 1.0) cannotPropagate(t, p.ep, am, mrt * radiusearthkm, "radius below the Earth's equatorial radius");
+    return out;
+}
+
+}  // namespace zentrack

@@ -1,0 +1,61 @@
+// Sines and cosines of sums of an angle and a small increment, for the
+// propagators' inner loops.
+#pragma once
+
+#include <cmath>
+
+namespace zentrack {
+
+// sin and cos of (a + d) from those of a, for a small d: the series of
+// sin d and cos d to the ninth power are exact to double precision for
+// |d| below 0.01, and the angle-addition theorem costs a few
+// multiplications where a new sine and cosine would cost a library call.
+constexpr double SmallAngle = 0.01;
+// Up to this increment the same series are good to 3e-19 (the first term
+// left out, d^11 / 11!), far below what a position needs.
+constexpr double ModerateAngle = 0.1;
+
+// The same for increments up to LargeAngle, with the series to the 15th
+// power (good to 3e-17 there: the first term left out is d^16 / 16!).
+constexpr double LargeAngle = 0.5;
+
+inline void addLargeAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    const double d2 = d * d;
+    double sinD = 1.0 - d2 / 210.0;  // from d^15 / 15! down to d
+    sinD = 1.0 - d2 / 110.0 * sinD;
+    sinD = 1.0 - d2 / 72.0 * sinD;
+    sinD = 1.0 - d2 / 42.0 * sinD;
+    sinD = 1.0 - d2 / 20.0 * sinD;
+    sinD = d * (1.0 - d2 / 6.0 * sinD);
+    double cosD = 1.0 - d2 / 182.0;  // from d^14 / 14! down to 1
+    cosD = 1.0 - d2 / 132.0 * cosD;
+    cosD = 1.0 - d2 / 90.0 * cosD;
+    cosD = 1.0 - d2 / 56.0 * cosD;
+    cosD = 1.0 - d2 / 30.0 * cosD;
+    cosD = 1.0 - d2 / 12.0 * cosD;
+    cosD = 1.0 - d2 / 2.0 * cosD;
+    sinSum = sinA * cosD + cosA * sinD;
+    cosSum = cosA * cosD - sinA * sinD;
+}
+
+inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
+    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
+    const double d2 = d * d;
+    const double sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
+    const double cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
+    sinSum = sinA * cosD + cosA * sinD;
+    cosSum = cosA * cosD - sinA * sinD;
+}
+
+// sin and cos of sum = a + d, given those of a.
+inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < SmallAngle) {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        sinSum = std::sin(sum);
+        cosSum = std::cos(sum);
+    }
+}
+
+}  // namespace zentrack
