@@ -90,7 +90,7 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
           readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
           readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
-    site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
     s.site = site;
     return true;
 }

@@ -38,7 +38,7 @@ Vector3 sunDirectionEarthFixed(JulianDay instant) {
 double shadowMarginKm(const Vector3& r, const Vector3& sun) {
     const double along = r.x * sun.x + r.y * sun.y + r.z * sun.z;
     const double px = r.x - along * sun.x, py = r.y - along * sun.y, pz = r.z - along * sun.z;
-    const double off = std::sqrt(px * px + py * py + pz * pz) - geometry::EarthRadiusKm;
+    const double off = std::sqrt(px * px + py * py + pz * pz) - EarthRadiusKm;
     // In front of the terminator plane every point is sunlit; the margin
     // stays positive there and meets the cylinder's value at the plane
     // outside the Earth.

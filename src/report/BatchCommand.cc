@@ -5,59 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/Earth.h"
 #include "files/SettingsFile.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
 
 namespace zentrack {
 
-namespace {
-
-// A batch command never waits for a key or the clock; these services only
-// complete the platform that the orbit code and the settings reader use.
-class NoKeyboard : public Keyboard {
-public:
-    std::string poll() override { throw ScriptExhausted{}; }
-};
-class NoClock : public DosClock {
-public:
-    double timeOfDay() override { return 0; }
-    std::string dateText() override { return "01-01-2000"; }
-    bool setTime(const std::string&) override { return false; }
-    bool setDate(const std::string&) override { return false; }
-    double monotonicSeconds() override { return 0; }
-    void sleepUntil(double) override {}
-};
-class NoPrinter : public Printer {
-public:
-    void send(const std::string&) override {}
-};
-class NoShell : public CommandInterpreter {
-public:
-    bool run() override { return false; }
-};
-
-}  // namespace
-
-struct BatchPlatform::Services {
-    Services(AdapterKind adapter, FileSystem& files)
-        : display(adapter), platform{display, keyboard, clock, files, printer, shell} {}
-    VirtualDisplay display;
-    NoKeyboard keyboard;
-    NoClock clock;
-    NoPrinter printer;
-    NoShell shell;
-    Platform platform;
-};
-
-BatchPlatform::BatchPlatform(AdapterKind adapter, FileSystem& settingsFiles)
-    : services_(std::make_unique<Services>(adapter, settingsFiles)) {}
-BatchPlatform::~BatchPlatform() = default;
-Platform& BatchPlatform::platform() { return services_->platform; }
-
-void applySettingsDefaults(Context& ctx, AdapterKind adapter) {
-    ProgramState& state = ctx.state;
-    readSettingsFile(ctx);
+void applySettingsDefaults(ProgramState& state, FileSystem& settingsFiles, AdapterKind adapter) {
+    if (const std::optional<std::string> text = settingsFiles.read(state.settings.settingsFileName))
+        readSettingsText(state, *text);
     const SavedMission& saved = state.savedMission;
     state.clockSettings.utcOffsetHours = saved.utcOffsetRead > -90.0 ? saved.utcOffsetRead : 0.0;
     state.clockSettings.daylightFlag = saved.utcOffsetRead > -90.0 ? saved.daylightFlagRead : 0;
@@ -75,8 +32,8 @@ AdapterKind adapterNamed(const std::string& name) {
 }  // namespace
 
 BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsFiles)
-    : adapter(adapterNamed(adapterName)), batch(adapter, settingsFiles), ctx{state, batch.platform()} {
-    applySettingsDefaults(ctx, adapter);
+    : adapter(adapterNamed(adapterName)) {
+    applySettingsDefaults(state, settingsFiles, adapter);
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
@@ -84,7 +41,7 @@ void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double 
     site.siteLatitudeDeg = latitudeDeg;
     site.siteLongitudeDeg = longitudeDeg;
     site.siteElevationM = elevationM;
-    site.siteRadiusKm = 6378.135 + elevationM / 1000.0;
+    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
 }
 
 bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,

@@ -1,14 +1,13 @@
-// What the batch commands (ephemeris, passes) share: a platform without a
-// screen, keyboard or clock, the site and clock settings of ZENTRACK.INI,
+// What the batch commands (ephemeris, passes) share: the site and clock
+// settings of ZENTRACK.INI,
 // option values, and the element-set search of the F2 dialog.
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Context.h"
+#include "core/ProgramState.h"
 #include "orbit/ElementFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
@@ -16,33 +15,19 @@
 
 namespace zentrack {
 
-// The services a command needs to run the program's computations; only
-// the settings files are real. The display is never shown.
-class BatchPlatform {
-public:
-    BatchPlatform(AdapterKind adapter, FileSystem& settingsFiles);
-    ~BatchPlatform();
-    Platform& platform();
+// Reads ZENTRACK.INI from settingsFiles (a missing file reads as the
+// defaults) and applies its site, UTC offset and daylight flag as start-up
+// does (offset 0 when never set), and the display kind of the adapter. No
+// screen, keyboard or clock takes part.
+void applySettingsDefaults(ProgramState& state, FileSystem& settingsFiles, AdapterKind adapter);
 
-private:
-    struct Services;
-    std::unique_ptr<Services> services_;
-};
-
-// Reads ZENTRACK.INI through the context's files and applies its site, UTC
-// offset and daylight flag as start-up does (offset 0 when never set), and
-// the display kind of the adapter.
-void applySettingsDefaults(Context& ctx, AdapterKind adapter);
-
-// The program state of a command on a batch platform, with the settings
-// defaults applied for the display kind named by adapterName (vga when
-// the name is unknown; the option reader refuses those).
+// The program state of a command, with the settings defaults applied for
+// the display kind named by adapterName (vga when the name is unknown; the
+// option reader refuses those).
 struct BatchSession {
     BatchSession(const std::string& adapterName, FileSystem& settingsFiles);
     AdapterKind adapter = AdapterKind::Vga;
-    BatchPlatform batch;
     ProgramState state;
-    Context ctx;
 };
 
 // A site given on the command line.

@@ -15,10 +15,8 @@
 #include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"
-#include "platform/ProgramEnd.h"
 #include "platform/VirtualDisplay.h"
 #include "report/BatchOutput.h"
-#include "core/Context.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 

@@ -34,7 +34,7 @@ SiteFrame siteFrame(const Site& site, SiteModel model) {
         // Where the look-angle formulae place the site (sidereal angle 0).
         f.positionKm = pointOnSphere(siteSiderealHours(site.siteLongitudeDeg, 0.0), site.siteLatitudeDeg, site.siteRadiusKm);
     } else {
-        const double a = geometry::EarthRadiusKm, e2 = Wgs72Flattening * (2.0 - Wgs72Flattening);
+        const double a = EarthRadiusKm, e2 = Wgs72Flattening * (2.0 - Wgs72Flattening);
         const double n = a / std::sqrt(1.0 - e2 * sl * sl);
         const double h = site.siteElevationM / 1000.0;
         f.positionKm = {(n + h) * cl * co, (n + h) * cl * so, (n * (1.0 - e2) + h) * sl};
@@ -96,7 +96,7 @@ OrbitExtent PassOrbit::extent() const {
         e.apogeeRadiusKm = a * (1.0 + ecc);
         e.periodSeconds = 86400.0 / s.elements.meanMotionRevDay;
     } else {
-        const double r = s.orbitRadiusKm > 0 ? s.orbitRadiusKm : geometry::EarthRadiusKm + 300.0;
+        const double r = s.orbitRadiusKm > 0 ? s.orbitRadiusKm : EarthRadiusKm + 300.0;
         e.perigeeRadiusKm = e.apogeeRadiusKm = r;
         e.periodSeconds = s.periodSeconds;
         // The track's latitude swings as i x sin(argument): at the equator

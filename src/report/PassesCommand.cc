@@ -449,8 +449,7 @@ struct Output {
     }
 };
 
-bool setUpSavedMission(Context& ctx, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
-    ProgramState& s = ctx.state;
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
@@ -635,13 +634,12 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
 int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io) {
     BatchSession session(r.adapter, settingsFiles);
     ProgramState& state = session.state;
-    Context& ctx = session.ctx;
     if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
     updateZoneLabel(state);
 
     std::vector<Job> jobs;
     if (r.elementFile.empty()) {
-        if (!setUpSavedMission(ctx, settingsFiles, jobs, io.err)) return 1;
+        if (!setUpSavedMission(state, settingsFiles, jobs, io.err)) return 1;
     } else if (r.all) {
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
