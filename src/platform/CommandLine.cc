@@ -201,6 +201,8 @@ std::string helpText() {
            "Batch commands:\n"
            "  zentrack ephemeris ...      prints the orbit of an element set or of the\n"
            "                              simple model as CSV (zentrack ephemeris --help)\n"
+           "  zentrack passes ...         predicts the passes over the observer's site\n"
+           "                              (zentrack passes --help)\n"
            "  zentrack elements fetch (--group NAME | --catnr N,... | --name TEXT |\n"
            "                           --intdes YYYY-NNN | --url URL --out FILE) [--force]\n"
            "                              downloads current element sets into a *.TXT file\n"

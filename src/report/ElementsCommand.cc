@@ -16,7 +16,7 @@
 #include "platform/UpperCase.h"
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
-#include "report/BatchArguments.h"
+#include "report/BatchCommand.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -483,40 +483,37 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
     }
     const bool convert = sub == "convert";
     r.action = convert ? ElementsRequest::Action::Convert : ElementsRequest::Action::Fetch;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // convert takes its file first.
+    if (convert && !rest.empty() && rest.front().rfind("-", 0) != 0) {
+        r.input = rest.front();
+        rest.erase(rest.begin());
+    }
+    std::vector<BatchOption> options;
+    bool help = false;
+    const std::vector<std::string> flags =
+        convert ? std::vector<std::string>{"--user-dir"} : std::vector<std::string>{"--force", "--user-dir"};
+    const std::vector<std::string> withValue =
+        convert ? std::vector<std::string>{"--out", "--work-dir"}
+                : std::vector<std::string>{"--out",    "--work-dir", "--group",   "--catnr",  "--name",    "--intdes",
+                                           "--url",    "--update",   "--timeout", "--cacert", "--base-url"};
+    if (!readBatchOptions(rest, flags, withValue, options, help, error)) {
+        error += " for " + sub;
+        return false;
+    }
+    if (help) {
+        r.action = ElementsRequest::Action::Help;
+        return true;
+    }
     int sources = 0;
     bool haveOut = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        BatchOption parsed = splitOption(args[i]);
-        const std::string option = parsed.name;
-        if (option == "--help" || option == "-h") {
-            r.action = ElementsRequest::Action::Help;
-            return true;
-        }
+    for (const BatchOption& o : options) {
+        const std::string& option = o.name;
+        const std::string& value = o.value;
         if (option == "--force" || option == "--user-dir") {
-            if (parsed.inlineValue) {
-                error = option + " takes no value";
-                return false;
-            }
             (option == "--force" ? r.force : r.userDir) = true;
             continue;
         }
-        if (option.rfind("-", 0) != 0) {
-            if (!convert || !r.input.empty()) {
-                error = "unexpected argument '" + args[i] + "'";
-                return false;
-            }
-            r.input = option;
-            continue;
-        }
-        const bool known = isOneOf(option, {"--out", "--work-dir"}) ||
-                           (!convert && isOneOf(option, {"--group", "--catnr", "--name", "--intdes", "--url", "--update",
-                                                         "--timeout", "--cacert", "--base-url"}));
-        if (!known) {
-            error = "unknown argument '" + args[i] + "' for " + sub;
-            return false;
-        }
-        if (!takeOptionValue(args, i, parsed, error)) return false;
-        const std::string value = parsed.value;
         if (value.empty()) {
             error = option + " needs a value";
             return false;
@@ -530,9 +527,7 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
         } else if (option == "--base-url") {
             r.baseUrl = value;
         } else if (option == "--timeout") {
-            char* end = nullptr;
-            r.timeoutSeconds = std::strtod(value.c_str(), &end);
-            if (end != value.c_str() + value.size() || !(r.timeoutSeconds > 0) || r.timeoutSeconds > 3600) {
+            if (!parseNumber(value, r.timeoutSeconds) || !(r.timeoutSeconds > 0) || r.timeoutSeconds > 3600) {
                 error = "--timeout must be a number of seconds above 0, not '" + value + "'";
                 return false;
             }
@@ -614,8 +609,7 @@ int runElements(const ElementsRequest& r, const std::string& inputName, const st
 }
 
 int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args;
-    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    const std::vector<std::string> args = commandArguments(argc, argv);
     ElementsRequest request;
     std::string error;
     if (!parseElementsArguments(args, request, error)) {

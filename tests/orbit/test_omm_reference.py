@@ -14,6 +14,7 @@ non-zero second derivative):
   and from the converted three lines agrees within 1 m over plus and minus
   one day, and the direct reading agrees with python3-sgp4 too (for a
   geostationary set with --deep-space);
+- the passes command gives the same passes from the OMM file and the lines;
 - F2 reads the converted samples and tracks them (headless run).
 
 Usage: test_omm_reference.py PATH-TO-ZENTRACK
@@ -174,6 +175,14 @@ def main():
                     worst["omm_vs_python"] = max(worst["omm_vs_python"], d)
                     if d > LIMIT_M:
                         failures.append("%s: %.3f m from python3-sgp4" % (fields["OBJECT_NAME"], d))
+
+        # The passes command reads OMM files too, with the same result.
+        passes = [[zentrack, "passes", "--elements", path, "--satellite", "STARLINK", "--start",
+                   "2026-12-20T00:00:00Z", "--days", "1", "--format", "csv"]
+                  for path in (os.path.join(FIXTURES, "objects.json"), os.path.join(work, "G1F0.TXT"))]
+        (s1, out1, e1), (s2, out2, e2) = (run(cmd, work) for cmd in passes)
+        if s1 != 0 or s2 != 0 or out1 != out2 or len(out1.splitlines()) < 3:
+            failures.append("passes from OMM and from three lines differ: %s %s" % (e1, e2))
 
         # F2 reads the converted files and tracks the set (headless run).
         for txt, name, number in (("G0F0.TXT", "VANGUARD", " 5 "), ("G1F0.TXT", "STARLINK", "C3456")):
