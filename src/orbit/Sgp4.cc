@@ -15,6 +15,16 @@ using namespace sgp4;
 
 namespace {
 
+// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
+// shortest series that is exact for d.
+inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < TinyAngle) {
+        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    }
+}
+
 // sin and cos of sum = a + d from those of a when d is small, else by sinCos.
 inline void sinCosNear(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     const double size = std::fabs(d);
@@ -260,6 +270,8 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     double SINEPW, COSEPW;
     sinCosNear(CAPU, sinMO, cosMO, s.XNODP * TEMPL + XLL, SINEPW, COSEPW);
     double TEMP3 = 0, TEMP4 = 0, TEMP5 = 0, TEMP6 = 0;
+    // The node's sine and cosine, for XNODEK = XNODE + a small term, here
+    // where the passes below keep the processor waiting on their divisions.
     double sinXNODE, cosXNODE;
     sinCos(XNODE, sinXNODE, cosXNODE);
     for (int pass = 1; pass <= KEPLER_PASSES; ++pass) {
@@ -332,7 +344,7 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     // 8. Orientation vectors.
     double SINUK, COSUK;
     if (std::fabs(dU) < SmallAngle) {
-        sinCosNear(0.0, sinU, cosU, dU, SINUK, COSUK);
+        addIncrement(sinU, cosU, dU, SINUK, COSUK);
     } else {
         const double UK = arcTanSigned(SINU, COSU) + dU;
         sinCos(UK, SINUK, COSUK);
