@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "core/Earth.h"
 #include "platform/Screen.h"
 
 namespace zentrack {
@@ -90,7 +91,7 @@ struct Site {
     double siteLongitudeDeg = -118.4;
     double siteLatitudeDeg = 33.8;
     double siteElevationM = 186.0;
-    double siteRadiusKm = 6378.135 + 186.0 / 1000.0;
+    double siteRadiusKm = siteRadiusFromElevation(186.0);
 };
 
 // ---------------------------------------------------------------- clock
@@ -220,6 +221,8 @@ struct OrbitPosition {
     double subLatitude = 0, subLongitude = 0;
     double orbitAngle = 0;
     double orbitNumber = 0;
+    // The orbit number cut to whole hundredths, as the panel shows it.
+    double orbitHundredths = 0;
     double elevationDeg = 0, azimuthDeg = 0, rangeKm = 0;
     Int16 positionColumn = 0, positionRow = 0;
     // Element sets: the SGP4 position and velocity in the element set's

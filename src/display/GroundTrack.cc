@@ -6,6 +6,7 @@
 #include "display/RelayCoverage.h"
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
+#include "orbit/MapProjection.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "timekeeping/NumberFormat.h"
@@ -79,14 +80,15 @@ void removePoint(Context& ctx, int slot) {
 void storePoint(Context& ctx, const MissionOrbit& orbit, int slot, double t, int colour) {
     TrackPoint& point = ctx.state.track.trackRing[static_cast<std::size_t>(slot)];
     point.column = -1;
-    OrbitPosition p;
+    // A track point needs only its map pixel.
+    SubSatellitePoint p;
     try {
-        p = computePosition(orbit, t);
+        p = subSatellitePointAt(orbit, t);
     } catch (const OrbitDecayedError&) {
         return;
     }
-    const int x = p.positionColumn;
-    const int y = p.positionRow;
+    const int x = mapColumnForLongitude(orbit.display, p.longitudeDeg);
+    const int y = mapRowForLatitude(orbit.display, p.latitudeDeg);
     const int left = backgroundUnder(ctx, slot, x, y);
     const int right = backgroundUnder(ctx, slot, x + 1, y);
     point.row = static_cast<Int16>(y);
@@ -182,7 +184,7 @@ void trackStep(Context& ctx) {
         // remembers the new point.
         const double dt = track.trackTime - s.nodes.previousTime;
         if (!(dt > 0 && dt <= NodeStepLimitSeconds)) s.nodes.havePrevious = false;
-        detectNodeCrossing(s, track.trackTime);
+        detectNodeCrossing(s.nodes, s.position, track.trackTime, s.launch.metAtEpochSeconds);
     }
     const double whole = roundHalfEven(track.trackTime);
     if (std::fmod(whole, 10.0) == 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Context.h"
+#include "orbit/MapProjection.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -39,21 +40,6 @@ bool mapCentredOnEurope(const ProgramState& state);
 void setMapGeometry(DisplayConfig& display);
 // mapColumnOffset and mapLongitudeOffset from the map centre.
 void setMapCentre(DisplayConfig& display, bool europe);
-
-// The map projection. Inline so that the orbit code, which lies below the
-// display subsystem, can use it without a link dependency on it.
-//
-// Pixel column of a longitude (degrees, east positive): the longitude plus
-// mapLongitudeOffset, reduced to 0..360, as a column of 640. A longitude
-// just west of the right edge can round to 640, which lies off the map.
-inline Int16 mapColumnForLongitude(const DisplayConfig& display, double longitudeDeg) {
-    return roundToInt16(wrapDegrees(longitudeDeg + display.mapLongitudeOffset) * 640.0 / 360.0);
-}
-
-// Pixel row of a latitude (degrees, north positive).
-inline Int16 mapRowForLatitude(const DisplayConfig& display, double latitudeDeg) {
-    return roundToInt16(display.mapBaseY - static_cast<double>(display.mapScale) * latitudeDeg / 2.0);
-}
 
 // The screen point of a file record for the current geometry and centre:
 // the column keeps the sign of the file column (a negative file column

@@ -59,6 +59,22 @@ void writeElapsedTime(Context& ctx) {
     writeAt(ctx, 0, 51, colour, text);
 }
 
+// A latitude or longitude as printed, with the letter of its hemisphere:
+// the letter follows the printed value, so one that prints as 0.00 takes
+// the northern (eastern) letter whatever its sign was.
+std::string withHemisphere(const std::string& printed, const char* positive, const char* negative) {
+    return printed + (printed.find('-') == std::string::npos ? positive : negative);
+}
+
+// An azimuth of 0 to 360 degrees as printed: one that rounds to 360.00 is
+// north, 0.00.
+std::string azimuthText(double azimuthDeg) {
+    static const std::string picture = "###.##" + Degree;
+    static const std::string full = formatPicture(picture, 360.0), north = formatPicture(picture, 0.0);
+    const std::string text = formatPicture(picture, azimuthDeg);
+    return text == full ? north : text;
+}
+
 }  // namespace
 
 void drawPanelLabels(Context& ctx) {
@@ -119,12 +135,12 @@ void showPanelValues(Context& ctx) {
 
     const OrbitPosition& p = s.position;
     // The orbit number is cut (not rounded) to hundredths.
-    writeAt(ctx, 1, 53, c.Yellow, formatPicture("#####.##", std::floor(p.orbitNumber * 100.0) / 100.0));
-    writeAt(ctx, 2, 53, c.Yellow, formatPicture("#####.##" + Degree, p.subLatitude) + (p.subLatitude >= 0 ? "N" : "S"));
-    writeAt(ctx, 3, 53, c.Yellow, formatPicture("#####.##" + Degree, p.subLongitude) + (p.subLongitude >= 0 ? "E" : "W"));
+    writeAt(ctx, 1, 53, c.Yellow, formatPicture("#####.##", p.orbitHundredths / 100.0));
+    writeAt(ctx, 2, 53, c.Yellow, withHemisphere(formatPicture("#####.##" + Degree, p.subLatitude), "N", "S"));
+    writeAt(ctx, 3, 53, c.Yellow, withHemisphere(formatPicture("#####.##" + Degree, p.subLongitude), "E", "W"));
     writeAt(ctx, 1, 71, c.Yellow, formatPicture("###### nm", p.rangeKm * geometry::NauticalMilesPerKm));
     writeAt(ctx, 2, 71, c.Yellow, formatPicture("###.##" + Degree, p.elevationDeg));
-    writeAt(ctx, 3, 71, c.Yellow, formatPicture("###.##" + Degree, p.azimuthDeg));
+    writeAt(ctx, 3, 71, c.Yellow, azimuthText(p.azimuthDeg));
 
     showNodeReport(ctx);
 }

@@ -573,7 +573,7 @@ void showOrbitNotComputable(Context& ctx) {
     setColour(ctx, s.colours.LightRed);
     screen.print("The orbit can not be computed for this time.\n");
     screen.print("Elements of " + calendarDateFromJulianDay(s.elements.epochJulianDay).text + " (" +
-                 formatGeneralBare(daysOld) + " days old)\n");
+                 formatGeneralBare(daysOld) + (daysOld == 1 ? " day old)\n" : " days old)\n"));
     screen.print("\n");
     setColour(ctx, s.colours.Yellow);
     pressAnyKey(ctx);

@@ -25,7 +25,7 @@ void takeSite(ProgramState& state, const CityRecord& city) {
     site.siteLongitudeDeg = city.longitudeDeg;
     site.siteLatitudeDeg = city.latitudeDeg;
     site.siteElevationM = city.elevationM;
-    site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
 }
 
 void clearLowerRows(Context& ctx, int textColour) {
@@ -166,7 +166,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
             if (search == builtIn.code) {
                 Site& site = ctx.state.site;
                 site = builtIn.site;
-                site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+                site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
                 return;
             }
         }

@@ -90,7 +90,7 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
           readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
           readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
-    site.siteRadiusKm = 6378.135 + site.siteElevationM / 1000.0;
+    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
     s.site = site;
     return true;
 }
@@ -304,6 +304,20 @@ Next readPriorMission(Context& ctx) {
         pressAnyKey(ctx);
     }
     return Next::ResumeMission;
+}
+
+void takeSavedMission(ProgramState& state) {
+    Mission& m = state.mission;
+    const SavedMission& saved = state.savedMission;
+    m.title = state.lastMissionTitle;
+    m.periodSeconds = saved.period;
+    m.inclinationDeg = saved.inclination;
+    if (m.adjustmentsEntered != 1) {
+        m.longitudeAdjustDeg = saved.longitudeAdjustment;
+        m.timeAdjustSeconds = saved.orbitTimeAdjustment;
+    }
+    m.launchTimeUtc = saved.referenceTime;
+    m.launchDateUtc = saved.referenceDate;
 }
 
 }  // namespace zentrack

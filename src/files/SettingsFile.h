@@ -51,6 +51,12 @@ void writeSettingsFile(Context& ctx);
 // offset, carrying whole days into the date; clears savedLaunchIsLocal.
 void convertSavedLaunchToUtc(ProgramState& state);
 
+// The saved mission becomes the current one, as the resume step takes it:
+// title, period, inclination, the launch in UTC and, unless the user
+// entered others this run, the adjustments. The caller derives the local
+// launch fields.
+void takeSavedMission(ProgramState& state);
+
 // The F3 dialog: lists the *.INI files, asks for a name (".INI" added when
 // it has no dot, "ZENTRACK.INI" when empty), reads that file without
 // applying its clock settings, node data and tracking stations, and goes

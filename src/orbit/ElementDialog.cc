@@ -101,8 +101,8 @@ std::string numberLine(const std::string& label, double value) {
     return line + formatGeneral(value) + "\n";
 }
 
-void showElements(Context& ctx, int infoColour, const std::string& fileName, const ElementSearch& search) {
-    const ElementSet& e = ctx.state.elements;
+void showElements(Context& ctx, int infoColour, const std::string& fileName, const ElementSearch& search,
+                  const ElementSet& e) {
     Screen& screen = ctx.platform.screen;
     setColour(ctx, infoColour);
     screen.clearScreen();
@@ -148,6 +148,88 @@ bool quietMode(const Mission& m) {
 // row 8 in quiet mode.
 int noticeTop(bool quiet) { return quiet ? 8 : 11; }
 
+// The file and the satellite name the user asked for.
+struct ElementRequest {
+    std::string fileName, satelliteName;
+};
+
+// The questions below the title, with the *.TXT listing from row r + 8:
+// the file (ENTER keeps the mission's, a name without a dot gains ".TXT")
+// and the satellite (ENTER takes STS for an STS file, else HST).
+ElementRequest askFileAndSatellite(Context& ctx, int r, int promptColour, int infoColour) {
+    const Mission& m = ctx.state.mission;
+    Screen& screen = ctx.platform.screen;
+    ElementRequest request;
+    setColour(ctx, infoColour);
+    showFileListing(ctx, r + 8);
+    setColour(ctx, promptColour);
+    screen.locate(r, 1);
+    screen.print(" Press ENTER to enter the current default\n name as shown in square brackets [...].\n\n\n");
+    screen.locate(r + 4, 1);
+    screen.print(" Enter 2-Line Filename  [" + m.elementFileName + "]:  ");
+    const std::string typedFile = upper(trimmed(typedLine(ctx)));
+    if (typedFile.empty()) {
+        request.fileName = m.elementFileName;
+    } else {
+        request.fileName = typedFile;
+        if (request.fileName.find('.') == std::string::npos) request.fileName += ".TXT";
+    }
+    screen.print("\n");
+    const std::string defaultName = upper(request.fileName.substr(0, 3)) == "STS" ? "STS" : "HST";
+    screen.locate(r + 7, 1);
+    screen.print(" (Enter '*' to match any satellite name)");
+    screen.locate(r + 6, 1);
+    screen.print(" Enter desired Satellite Name   [" + defaultName + "]:  ");
+    request.satelliteName = upper(trimmed(typedLine(ctx)));
+    if (request.satelliteName.empty()) request.satelliteName = defaultName;
+    if (request.fileName.empty()) request.fileName = "HST.TXT";
+    return request;
+}
+
+// Searches the file record by record into a set of its own, shows each
+// match and asks to accept it (quiet mode takes the first). Notices start
+// at row `top`; nothing when the file, the satellite or a sound record is
+// missing.
+std::optional<AcceptedElementSet> searchAndAccept(Context& ctx, const ElementRequest& request, bool quiet, int top,
+                                                  int promptColour, int infoColour) {
+    Screen& screen = ctx.platform.screen;
+    const std::optional<std::string> contents = ctx.platform.files.read(request.fileName);
+    if (!contents) {
+        showFileFailure(ctx, top, request.fileName);
+        return std::nullopt;
+    }
+    ElementFileReader file(*contents);
+    ElementSearch search;
+    search.requestedName = request.satelliteName;
+    ScreenMessages messages(screen);
+    AcceptedElementSet candidate;
+    candidate.fileName = request.fileName;
+    for (;;) {
+        const RecordResult result = findElementRecord(file, search, candidate.elements, messages);
+        if (result == RecordResult::recordNotFound) {
+            showNotice(ctx, top, " Satellite '" + request.satelliteName + "' not found!");
+            return std::nullopt;
+        }
+        if (result == RecordResult::recordFaulty) {
+            showNotice(ctx, top, " Problems with data in file " + request.fileName);
+            return std::nullopt;
+        }
+        convertEpoch(candidate.elements);
+        if (!quiet) showElements(ctx, infoColour, request.fileName, search, candidate.elements);
+        convertUnits(candidate.elements);
+        if (quiet) break;
+        setColour(ctx, promptColour);
+        screen.print(" Press ENTER to ACCEPT this satellite, OR\n Press any other key to REJECT and continue searching:  ");
+        if (waitKey(ctx) == keys::Enter) {
+            screen.print("\n\n");
+            break;
+        }
+        screen.print("\n");
+    }
+    candidate.satelliteName = search.recordName;
+    return candidate;
+}
+
 }  // namespace
 
 std::string elementMissionTitle(const std::string& satelliteName, const std::string& fileName) {
@@ -159,13 +241,19 @@ std::string elementMissionTitle(const std::string& satelliteName, const std::str
     return satelliteName + std::string(b >= 0 ? b : 1, ' ') + "[" + base + "]";
 }
 
-void takeElementSetAsMission(ProgramState& state) {
+void takeElementSetAsMission(ProgramState& state, const AcceptedElementSet& accepted, const Sgp4State& sgp4,
+                             const ElementSetTiming& timing) {
     Mission& m = state.mission;
+    state.elements = accepted.elements;
+    state.sgp4 = sgp4;
+    state.timing = timing.timing;
     const ElementSet& e = state.elements;
+    m.elementFileName = accepted.fileName;
+    m.satelliteName = accepted.satelliteName;
+    m.periodSeconds = timing.periodSeconds;
     if (upper(m.satelliteName.substr(0, 3)) != "STS") state.options.showMetTimes = 0;
     m.orbitSource = 1;
     m.elementsReadThisRun = 1;
-    state.sgp4 = initialiseSgp4(e, state.options.deepSpace != 0);
     m.inclinationDeg = e.inclinationDeg;
     m.title = elementMissionTitle(m.satelliteName, m.elementFileName);
     m.launchTimeUtc = (e.epochDay - std::floor(e.epochDay)) * 86400.0;
@@ -176,9 +264,8 @@ void takeElementSetAsMission(ProgramState& state) {
     m.timeAdjustSeconds = 0;
 }
 
-ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColour) {
-    ProgramState& state = ctx.state;
-    Mission& m = state.mission;
+std::optional<AcceptedElementSet> elementFileDialog(Context& ctx, int promptColour, int infoColour) {
+    const Mission& m = ctx.state.mission;
     Screen& screen = ctx.platform.screen;
     const bool quiet = quietMode(m);
 
@@ -187,101 +274,33 @@ ElementReadResult elementFileDialog(Context& ctx, int promptColour, int infoColo
     screen.print(" Read NASA/NORAD 2-Line Element File\n\n");
     const int r = screen.cursorRow();
     const int top = quiet ? 8 : r + 8;
-
-    std::string fileName, requested;
-    if (quiet) {
-        fileName = m.elementFileName;
-        requested = m.satelliteName;
-    } else {
-        setColour(ctx, infoColour);
-        showFileListing(ctx, r + 8);
-        setColour(ctx, promptColour);
-        screen.locate(r, 1);
-        screen.print(" Press ENTER to enter the current default\n name as shown in square brackets [...].\n\n\n");
-        screen.locate(r + 4, 1);
-        screen.print(" Enter 2-Line Filename  [" + m.elementFileName + "]:  ");
-        const std::string typedFile = upper(trimmed(typedLine(ctx)));
-        if (typedFile.empty()) {
-            fileName = m.elementFileName;
-        } else {
-            fileName = typedFile;
-            if (fileName.find('.') == std::string::npos) fileName += ".TXT";
-        }
-        screen.print("\n");
-        const std::string defaultName = upper(fileName.substr(0, 3)) == "STS" ? "STS" : "HST";
-        screen.locate(r + 7, 1);
-        screen.print(" (Enter '*' to match any satellite name)");
-        screen.locate(r + 6, 1);
-        screen.print(" Enter desired Satellite Name   [" + defaultName + "]:  ");
-        requested = upper(trimmed(typedLine(ctx)));
-        if (requested.empty()) requested = defaultName;
-        if (fileName.empty()) fileName = "HST.TXT";
-    }
-
-    const std::optional<std::string> contents = ctx.platform.files.read(fileName);
-    if (!contents) {
-        showFileFailure(ctx, top, fileName);
-        return ElementReadResult::readCancelled;
-    }
-    ElementFileReader file(*contents);
-    ElementSearch search;
-    search.requestedName = requested;
-    ScreenMessages messages(screen);
-    for (;;) {
-        const RecordResult result = findElementRecord(file, search, state.elements, messages);
-        if (result == RecordResult::recordNotFound) {
-            showNotice(ctx, top, " Satellite '" + requested + "' not found!");
-            return ElementReadResult::readCancelled;
-        }
-        if (result == RecordResult::recordFaulty) {
-            showNotice(ctx, top, " Problems with data in file " + fileName);
-            return ElementReadResult::readCancelled;
-        }
-        convertEpoch(state.elements);
-        if (!quiet) showElements(ctx, infoColour, fileName, search);
-        convertUnits(state.elements);
-        if (quiet) break;
-        setColour(ctx, promptColour);
-        screen.print(" Press ENTER to ACCEPT this satellite, OR\n Press any other key to REJECT and continue searching:  ");
-        if (waitKey(ctx) == keys::Enter) {
-            screen.print("\n\n");
-            break;
-        }
-        screen.print("\n");
-    }
-    m.elementFileName = fileName;
-    m.satelliteName = search.recordName;
-    return ElementReadResult::elementsRead;
+    const ElementRequest request =
+        quiet ? ElementRequest{m.elementFileName, m.satelliteName} : askFileAndSatellite(ctx, r, promptColour, infoColour);
+    return searchAndAccept(ctx, request, quiet, top, promptColour, infoColour);
 }
 
 ElementReadResult readElementSet(Context& ctx) {
     ProgramState& state = ctx.state;
     const bool quiet = quietMode(state.mission);
-    const Mission before = state.mission;
-    const Int16 showMetTimesBefore = state.options.showMetTimes;
-    const OrbitTiming timingBefore = state.timing;
 
     setColour(ctx, state.colours.Green);
-    if (elementFileDialog(ctx, state.colours.LightGreen, state.colours.White) == ElementReadResult::readCancelled)
-        return ElementReadResult::readCancelled;
+    const std::optional<AcceptedElementSet> accepted =
+        elementFileDialog(ctx, state.colours.LightGreen, state.colours.White);
+    if (!accepted) return ElementReadResult::readCancelled;
 
-    takeElementSetAsMission(state);
     ctx.platform.screen.print(" Calculating Orbital Data ...");
+    const Sgp4State sgp4 = initialiseSgp4(accepted->elements, state.options.deepSpace != 0);
+    ElementSetTiming timing;
     try {
-        const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
-        state.timing = timing.timing;
-        state.mission.periodSeconds = timing.periodSeconds;
+        timing = setUpOrbitTiming(sgp4);
     } catch (const OrbitDecayedError&) {
         // An element set that cannot be propagated over its first
         // revolution is unusable: the read is cancelled like one of a
         // faulty record, and the mission stays as it was.
-        const std::string fileName = state.mission.elementFileName;
-        state.mission = before;
-        state.options.showMetTimes = showMetTimesBefore;
-        state.timing = timingBefore;
-        showNotice(ctx, noticeTop(quiet), " Problems with data in file " + fileName);
+        showNotice(ctx, noticeTop(quiet), " Problems with data in file " + accepted->fileName);
         return ElementReadResult::readCancelled;
     }
+    takeElementSetAsMission(state, *accepted, sgp4, timing);
     ctx.platform.screen.setMode(state.display.graphicsMode);
     return ElementReadResult::elementsRead;
 }

@@ -18,15 +18,58 @@ constexpr double FineSearchLatitude = 0.30000001192092896;
 // The Vga640x480 footprint scale (single-precision 1.4).
 constexpr double VgaFootprintScale = 1.399999976158142;
 
+double radiusOf(const Vector3& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z); }
+
+// Geocentric latitude in degrees of a point at radiusKm.
+double latitudeOf(const Vector3& r, double radiusKm) { return arcSine(r.z / radiusKm) * DegreesPerRadian; }
+
+// The latitude of the element set's satellite at e seconds since the
+// epoch; unlike the longitude it does not depend on the Earth's rotation.
+double elementLatitude(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double e) {
+    const Vector3 r = propagateSgp4(sgp4, integrator, e / 60.0).satellitePositionKm;
+    return latitudeOf(r, radiusOf(r));
+}
+
+// The sine and cosine of a latitude in degrees.
+struct LatitudeSinCos {
+    double sin, cos;
+};
+LatitudeSinCos sinCosOfLatitude(double latitudeDeg) {
+    const double b = latitudeDeg * RadiansPerDegree;
+    return {std::sin(b), std::cos(b)};
+}
+
+Vector3 pointAtLatitude(double hours, LatitudeSinCos b, double radiusKm) {
+    const double h = hours * RadiansPerHour;
+    return {radiusKm * b.cos * std::cos(h), radiusKm * b.cos * std::sin(h), radiusKm * b.sin};
+}
+
+LookAngles lookAnglesAtLatitude(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
+                                LatitudeSinCos site, double siderealAngle) {
+    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * RadiansPerDegree;
+    const double D = declinationDeg * RadiansPerDegree;
+    const double sinH = std::sin(H), cosH = std::cos(H);
+    const double sinD = std::sin(D), cosD = std::cos(D);
+    const double sinB = site.sin, cosB = site.cos;
+    const double y = sinH * cosD;
+    const double x = cosD * sinB * cosH - cosB * sinD;
+    // Azimuth from south through west, turned to north through east.
+    LookAngles a;
+    a.azimuthDeg = (arcTanFullCircle(y, x) - Pi) * DegreesPerRadian;
+    if (a.azimuthDeg < 0) a.azimuthDeg += 360.0;
+    a.elevationDeg = arcSine(sinB * sinD + cosB * cosD * cosH) * DegreesPerRadian;
+    return a;
+}
+
 }  // namespace
 
 SubSatellitePoint subSatellitePoint(const Vector3& r, double siderealAngle) {
     SubSatellitePoint p;
-    p.radiusKm = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    p.radiusKm = radiusOf(r);
     double lon = reduceTwoPi(arcTanSigned(r.y, r.x) - siderealAngle);
     if (lon > Pi) lon -= TwoPi;
     p.longitudeDeg = lon * DegreesPerRadian;
-    p.latitudeDeg = arcSine(r.z / p.radiusKm) * DegreesPerRadian;
+    p.latitudeDeg = latitudeOf(r, p.radiusKm);
     return p;
 }
 
@@ -37,9 +80,7 @@ double siteSiderealHours(double longitudeDeg, double siderealAngle) {
 }
 
 Vector3 pointOnSphere(double hours, double latitudeDeg, double radiusKm) {
-    const double b = latitudeDeg * RadiansPerDegree;
-    const double h = hours * RadiansPerHour;
-    return {radiusKm * std::cos(b) * std::cos(h), radiusKm * std::cos(b) * std::sin(h), radiusKm * std::sin(b)};
+    return pointAtLatitude(hours, sinCosOfLatitude(latitudeDeg), radiusKm);
 }
 
 TopocentricDirection topocentricDirection(const Vector3& point, const Vector3& site) {
@@ -53,20 +94,8 @@ TopocentricDirection topocentricDirection(const Vector3& point, const Vector3& s
 
 LookAngles lookAngles(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
                       double siteLatitudeDeg, double siderealAngle) {
-    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * RadiansPerDegree;
-    const double D = declinationDeg * RadiansPerDegree;
-    const double B = siteLatitudeDeg * RadiansPerDegree;
-    const double sinH = std::sin(H), cosH = std::cos(H);
-    const double sinD = std::sin(D), cosD = std::cos(D);
-    const double sinB = std::sin(B), cosB = std::cos(B);
-    const double y = sinH * cosD;
-    const double x = cosD * sinB * cosH - cosB * sinD;
-    // Azimuth from south through west, turned to north through east.
-    LookAngles a;
-    a.azimuthDeg = (arcTanFullCircle(y, x) - Pi) * DegreesPerRadian;
-    if (a.azimuthDeg < 0) a.azimuthDeg += 360.0;
-    a.elevationDeg = arcSine(sinB * sinD + cosB * cosD * cosH) * DegreesPerRadian;
-    return a;
+    return lookAnglesAtLatitude(rightAscensionHours, declinationDeg, siteLongitudeDeg, sinCosOfLatitude(siteLatitudeDeg),
+                                siderealAngle);
 }
 
 void setInstant(OrbitPosition& p, JulianDay instant) {
@@ -76,11 +105,13 @@ void setInstant(OrbitPosition& p, JulianDay instant) {
 }
 
 ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double siderealAngle) {
+    // The site's latitude enters both its position and the look angles.
+    const LatitudeSinCos latitude = sinCosOfLatitude(site.siteLatitudeDeg);
     const double hours = siteSiderealHours(site.siteLongitudeDeg, siderealAngle);
-    const Vector3 sitePosition = pointOnSphere(hours, site.siteLatitudeDeg, site.siteRadiusKm);
+    const Vector3 sitePosition = pointAtLatitude(hours, latitude, site.siteRadiusKm);
     const TopocentricDirection d = topocentricDirection(pointKm, sitePosition);
     const LookAngles a =
-        lookAngles(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, site.siteLatitudeDeg, siderealAngle);
+        lookAnglesAtLatitude(d.rightAscensionHours, d.declinationDeg, site.siteLongitudeDeg, latitude, siderealAngle);
     return ObserverView{d.rangeKm, a.elevationDeg, a.azimuthDeg};
 }
 
@@ -92,8 +123,9 @@ LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double e) {
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double e) {
     LocatedSatellite located;
     located.propagated = propagateSgp4(sgp4, integrator, e / 60.0);
-    setInstant(located.instant, sgp4.elements().epochJulianDay + e / 86400.0);
-    located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.instant.siderealAngle);
+    const JulianDay instant = sgp4.elements().epochJulianDay + e / 86400.0;
+    located.siderealAngle = greenwichSiderealAngle(instant, hoursOfDayUt(instant));
+    located.point = subSatellitePoint(located.propagated.satellitePositionKm, located.siderealAngle);
     return located;
 }
 
@@ -107,7 +139,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrat
     // longer has met an orbit that stays in the equator plane.
     const double limit = 1.5 * 86400.0 / sgp4.elements().meanMotionRevDay;
     const double start = t;
-    double lat = locateElementSatellite(sgp4, integrator, t).point.latitudeDeg;
+    double lat = elementLatitude(sgp4, integrator, t);
     const bool backward = lat >= 0;
     double p = lat, previousT = t;
     while (backward ? lat >= 0 : lat <= 0) {
@@ -116,7 +148,7 @@ std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrat
         const double step = std::fabs(p) > FineSearchLatitude ? 5.0 * std::fabs(p) : 1.0;
         previousT = t;
         t = backward ? t - step : t + step;
-        lat = locateElementSatellite(sgp4, integrator, t).point.latitudeDeg;
+        lat = elementLatitude(sgp4, integrator, t);
     }
     // The latitude goes through 0 between the last two trial times.
     const double q = lat;
@@ -132,7 +164,7 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
         result.timing.nodalRate = n * TwoPi / 86400.0;
         result.timing.referenceNodeSeconds = 0;
         // The epoch must be computable, as the search would have found.
-        locateElementSatellite(sgp4, integrator, 0);
+        propagateSgp4(sgp4, integrator, 0);
         return result;
     };
     if (n < 2.0) return withoutSearch();
@@ -146,10 +178,9 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4) {
     return result;
 }
 
-void detectNodeCrossing(ProgramState& state, double e) {
-    NodeDetection& nd = state.nodes;
-    const double B = state.position.subLatitude;
-    const double L = state.position.subLongitude;
+void detectNodeCrossing(NodeDetection& nd, const OrbitPosition& position, double e, double metAtEpochSeconds) {
+    const double B = position.subLatitude;
+    const double L = position.subLongitude;
     if (nd.havePrevious) {
         const double Bp = nd.previousLatitude;
         const double dt = e - nd.previousTime;
@@ -164,9 +195,9 @@ void detectNodeCrossing(ProgramState& state, double e) {
             if (lon > 180.0) lon -= 360.0;
             else if (lon <= -180.0) lon += 360.0;
             node.longitudeDeg = lon;
-            node.timeSeconds = e - dt * f + state.launch.metAtEpochSeconds;
+            node.timeSeconds = e - dt * f + metAtEpochSeconds;
             node.dayNumber = std::floor(node.timeSeconds / 86400.0);
-            node.orbitNumber = state.position.orbitNumber;
+            node.orbitNumber = position.orbitNumber;
         };
         if (B >= 0 && Bp < 0) setNode(nd.ascendingNode);
         if (B < 0 && Bp >= 0) setNode(nd.descendingNode);

@@ -6,13 +6,13 @@
 
 #include <optional>
 
+#include "core/Earth.h"
 #include "core/ProgramState.h"
 #include "orbit/Sgp4.h"
 
 namespace zentrack {
 
 namespace geometry {
-constexpr double EarthRadiusKm = 6378.135;
 constexpr double NauticalMilesPerKm = 0.539592941021677;
 }  // namespace geometry
 
@@ -64,12 +64,12 @@ ObserverView observerGeometry(const Site& site, const Vector3& pointKm, double s
 // fields currentJulianDay, currentHoursUt and siderealAngle.
 void setInstant(OrbitPosition& position, JulianDay instant);
 
-// The element set's satellite at e seconds since the epoch: the instant,
-// its sidereal angle, the propagation and the sub-satellite point. Throws
-// OrbitDecayedError.
+// The element set's satellite at e seconds since the epoch: the
+// propagation, the sidereal angle of the instant and the sub-satellite
+// point. Throws OrbitDecayedError.
 struct LocatedSatellite {
-    OrbitPosition instant;  // currentJulianDay, currentHoursUt, siderealAngle
     Sgp4Result propagated;
+    double siderealAngle = 0;
     SubSatellitePoint point;
 };
 LocatedSatellite locateElementSatellite(const Sgp4State& sgp4, double secondsSinceEpoch);
@@ -95,9 +95,12 @@ ElementSetTiming setUpOrbitTiming(const Sgp4State& sgp4);
 std::optional<double> findAscendingNode(const Sgp4State& sgp4, double t);
 std::optional<double> findAscendingNode(const Sgp4State& sgp4, DeepSpaceIntegrator& integrator, double t);
 
-// Equator crossings between the previous tracking step and this one
-// (elapsed time e, the sub-satellite point of state.position).
-void detectNodeCrossing(ProgramState& state, double elapsed);
+// Equator crossings between the previous tracking step and this one, at
+// elapsed time e with its position: a crossing sets the ascending or
+// descending node (its time counted with metAtEpochSeconds added), and this
+// step becomes the previous one.
+void detectNodeCrossing(NodeDetection& nodes, const OrbitPosition& position, double elapsed,
+                        double metAtEpochSeconds);
 
 // The angular radius of the visibility footprint around the site of a
 // satellite at orbitRadiusKm from the Earth's centre, and the footprint's

@@ -1,5 +1,6 @@
 #include "orbit/MissionOrbit.h"
 
+#include "orbit/MapProjection.h"
 #include "orbit/SimpleOrbit.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
@@ -11,11 +12,6 @@ using namespace angle;
 
 namespace {
 
-void mapPosition(OrbitPosition& p, const DisplayConfig& d) {
-    p.positionColumn = roundToInt16(wrapDegrees(p.subLongitude + d.mapLongitudeOffset) * 640.0 / 360.0);
-    p.positionRow = roundToInt16(d.mapBaseY - static_cast<double>(d.mapScale) * p.subLatitude / 2.0);
-}
-
 // The look angles of the observed point and the map position, for both
 // orbit sources.
 void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
@@ -23,25 +19,29 @@ void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
     p.rangeKm = view.rangeKm;
     p.elevationDeg = view.elevationDeg;
     p.azimuthDeg = view.azimuthDeg;
-    mapPosition(p, orbit.display);
+    p.positionColumn = mapColumnForLongitude(orbit.display, p.subLongitude);
+    p.positionRow = mapRowForLatitude(orbit.display, p.subLatitude);
 }
 
 double altitudeOfRadius(double radiusKm) {
-    return (radiusKm - geometry::EarthRadiusKm) * geometry::NauticalMilesPerKm;
+    return (radiusKm - EarthRadiusKm) * geometry::NauticalMilesPerKm;
 }
 
 OrbitPosition elementSetPosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
-    const LocatedSatellite located = locateElementSatellite(orbit.sgp4, integrator, t);
-    OrbitPosition p = located.instant;
-    p.orbitRadiusKm = located.point.radiusKm;
+    const Sgp4Result propagated = propagateSgp4(orbit.sgp4, integrator, t / 60.0);
+    OrbitPosition p;
+    setInstant(p, orbit.sgp4.elements().epochJulianDay + t / 86400.0);
+    const SubSatellitePoint point = subSatellitePoint(propagated.satellitePositionKm, p.siderealAngle);
+    p.orbitRadiusKm = point.radiusKm;
     p.altitudeNm = altitudeOfRadius(p.orbitRadiusKm);
     p.orbitAngle = orbit.elements.revolutionNumber * TwoPi + (t - orbit.timing.referenceNodeSeconds) * orbit.timing.nodalRate;
     p.orbitNumber = p.orbitAngle / TwoPi;
-    p.subLatitude = located.point.latitudeDeg;
-    p.subLongitude = located.point.longitudeDeg;
-    p.satellitePositionKm = located.propagated.satellitePositionKm;
-    p.satelliteVelocityKms = located.propagated.satelliteVelocityKms;
-    p.observedPointKm = located.propagated.observedPointKm;
+    p.orbitHundredths = wholeHundredths(p.orbitNumber);
+    p.subLatitude = point.latitudeDeg;
+    p.subLongitude = point.longitudeDeg;
+    p.satellitePositionKm = propagated.satellitePositionKm;
+    p.satelliteVelocityKms = propagated.satelliteVelocityKms;
+    p.observedPointKm = propagated.observedPointKm;
     return p;
 }
 
@@ -54,10 +54,21 @@ OrbitPosition simpleModelPosition(const MissionOrbit& orbit, double t) {
     p.subLatitude = s.latitudeDeg;
     p.subLongitude = s.longitudeDeg;
     p.orbitNumber = s.orbitNumber;
+    p.orbitHundredths = s.orbitHundredths;
     p.observedPointKm =
         pointOnSphere(siteSiderealHours(p.subLongitude, p.siderealAngle), p.subLatitude, p.orbitRadiusKm);
     p.satellitePositionKm = p.observedPointKm;
     return p;
+}
+
+// The Mission fields the simple model reads.
+void copyMissionFields(MissionOrbit& orbit, const Mission& m) {
+    orbit.periodSeconds = m.periodSeconds;
+    orbit.inclinationDeg = m.inclinationDeg;
+    orbit.launchDateLocal = m.launchDateLocal;
+    orbit.launchTimeLocal = m.launchTimeLocal;
+    orbit.longitudeAdjustDeg = m.longitudeAdjustDeg;
+    orbit.timeAdjustSeconds = m.timeAdjustSeconds;
 }
 
 }  // namespace
@@ -69,16 +80,11 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     orbit.elements = state.elements;
     orbit.sgp4 = state.sgp4;
     orbit.timing = state.timing;
-    orbit.periodSeconds = m.periodSeconds;
-    orbit.inclinationDeg = m.inclinationDeg;
-    orbit.launchDateLocal = m.launchDateLocal;
-    orbit.launchTimeLocal = m.launchTimeLocal;
-    orbit.longitudeAdjustDeg = m.longitudeAdjustDeg;
-    orbit.timeAdjustSeconds = m.timeAdjustSeconds;
+    copyMissionFields(orbit, m);
     orbit.altitudeNm = m.altitudeNm;
     // The simple model's constant radius, as its set-up derives it from
     // the altitude.
-    orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + simple::EarthRadiusKm;
+    orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + EarthRadiusKm;
     orbit.simpleOrbit = state.simpleOrbit;
     orbit.site = state.site;
     orbit.display = state.display;
@@ -101,12 +107,7 @@ MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool 
 MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 displayKind) {
     MissionOrbit orbit;
     orbit.orbitSource = 0;
-    orbit.periodSeconds = mission.periodSeconds;
-    orbit.inclinationDeg = mission.inclinationDeg;
-    orbit.launchDateLocal = mission.launchDateLocal;
-    orbit.launchTimeLocal = mission.launchTimeLocal;
-    orbit.longitudeAdjustDeg = mission.longitudeAdjustDeg;
-    orbit.timeAdjustSeconds = mission.timeAdjustSeconds;
+    copyMissionFields(orbit, mission);
     const SimpleOrbitSetUp setUp = setUpSimpleOrbit(mission);
     orbit.altitudeNm = setUp.altitudeNm;
     orbit.orbitRadiusKm = setUp.orbitRadiusKm;

@@ -11,21 +11,33 @@
 //
 // t is in elapsed seconds: from the epoch for an element set, from launch
 // for the simple model. computePosition returns the whole OrbitPosition
-// (instant, sidereal angle, radius, altitude, sub-satellite point, orbit
-// number, range, elevation, azimuth, map column and row, and the SGP4
-// position and velocity with the observed point); it reads only the
-// MissionOrbit, so any number of threads may call it at once on one const
-// MissionOrbit. Errors: OrbitDecayedError (orbit/OrbitErrors.h) where the
-// element set cannot be propagated to t, and from elementSetOrbit when the
-// orbit timing cannot be set up.
+// (core/ProgramState.h): instant, sidereal angle, radius, altitude in nm,
+// sub-satellite point, orbit number (and orbitHundredths, the orbit number
+// cut to the hundredths the panel shows), range, elevation, azimuth, map
+// column and row, and the SGP4 position and velocity with the observed
+// point. It reads only the MissionOrbit, so any number of threads may call
+// it at once on one const MissionOrbit. subSatellitePointAt gives only the
+// latitude and longitude (and, for an element set, the radius), for
+// searches and track points. Errors: OrbitDecayedError
+// (orbit/OrbitErrors.h) where an element set cannot be propagated to t,
+// and from elementSetOrbit when its orbit timing cannot be set up.
 //
-// The pieces the builders use are in orbit/Sgp4.h (initialiseSgp4,
-// propagateSgp4), orbit/Geometry.h (setUpOrbitTiming, which returns the
-// nodal period with the OrbitTiming as ElementSetTiming and takes only the
-// Sgp4State because that carries its element set; computeVisibilityRadius)
-// and orbit/SimpleOrbit.h (setUpSimpleOrbit, findStartArgument,
-// startArgumentSearched). None of them draws anything: the screen that
-// runs a search shows its message itself.
+// The pieces the builders use, none of which writes anything but its
+// result:
+//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, bool deepSpace)
+//                       Sgp4Result propagateSgp4(const Sgp4State&, double minutes)
+//                       (Sgp4State carries a copy of its element set:
+//                       elements(), coefficients())
+//   orbit/Geometry.h    ElementSetTiming setUpOrbitTiming(const Sgp4State&)
+//                       (the nodal period with the OrbitTiming; the set
+//                       comes with the Sgp4State)
+//                       Visibility computeVisibilityRadius(const Site&, double orbitRadiusKm,
+//                                                          const DisplayConfig&)
+//   orbit/SimpleOrbit.h SimpleOrbitSetUp setUpSimpleOrbit(const Mission&)
+//                       double findStartArgument(const MissionOrbit&, Int16 displayKind)
+//                       bool startArgumentSearched(const MissionOrbit&)
+// None of them draws anything: the screen that runs the start search shows
+// its message itself (the tracking display's setUpTrackedOrbit).
 #pragma once
 
 #include "core/ProgramState.h"

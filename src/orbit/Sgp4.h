@@ -3,6 +3,7 @@
 // in the equatorial frame of the element set.
 #pragma once
 
+#include "core/Earth.h"
 #include "core/ProgramState.h"
 #include "orbit/Sgp4DeepSpace.h"
 
@@ -11,7 +12,7 @@ namespace zentrack {
 // Constants of the model (AE = 1 Earth radius, time unit the minute).
 namespace sgp4 {
 constexpr double XKE = 0.0743669161;
-constexpr double XKMPER = 6378.135;
+constexpr double XKMPER = EarthRadiusKm;
 constexpr double AE = 1.0;
 constexpr double CK2 = 0.000541308;
 constexpr double CK2_1_5 = 0.000811962;   // 1.5 CK2

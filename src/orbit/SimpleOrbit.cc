@@ -94,8 +94,12 @@ SimplePoint simplePosition(const MissionOrbit& m, double t) {
     longitude = wrapDegrees(longitude);
     if (longitude > 180.0) longitude -= 360.0;
 
-    // 5-6. Orbit number and latitude.
-    p.orbitNumber = std::floor(-(a + orbit.startArgument) * 100.0 / TwoPi) / 100.0 + 0.5;
+    // 5-6. Orbit number and latitude. The orbit number is built from whole
+    // hundredths, which are kept: the hundredth of the sum, a few ulps off,
+    // could otherwise be cut one too low.
+    const double hundredths = std::floor(-(a + orbit.startArgument) * 100.0 / TwoPi);
+    p.orbitNumber = hundredths / 100.0 + 0.5;
+    p.orbitHundredths = hundredths + 50.0;
     double latitude = std::sin(a + orbit.startArgument) * i;
 
     // 7. From the launch site's latitude into the orbit within 30 minutes.

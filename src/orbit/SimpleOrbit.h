@@ -3,20 +3,20 @@
 // user's longitude and time corrections.
 #pragma once
 
+#include "core/Earth.h"
 #include "core/ProgramState.h"
 #include "orbit/MissionOrbit.h"
 
 namespace zentrack {
 
 namespace simple {
-constexpr double EarthRadiusM = 6378135.0;
-constexpr double EarthRadiusKm = 6378.135;
+constexpr double EarthRadiusM = EarthRadiusKm * 1000.0;
 constexpr double GravityM = 3.986012e14;  // m3/s2
 constexpr double GravityKm = 398601.2;    // km3/s2
 constexpr double MetresPerNauticalMile = 1853.2488547877933;
 constexpr double KmPerNauticalMile = 1.8532488547877932;
 constexpr double NauticalMilesPerKm = 0.539592941021677;
-constexpr double EarthRadiusSquaredKm = 40680606.078225;
+constexpr double EarthRadiusSquaredKm = EarthRadiusKm * EarthRadiusKm;
 constexpr double DriftFactor = -0.09304399145000279;
 constexpr double TwoThirdsSingle = 0.6666666865348816;
 constexpr double SearchStepFine = 0.004999999888241291;   // display kinds 2 and 3
@@ -58,6 +58,7 @@ struct SimplePoint {
     double latitudeDeg = 0;
     double longitudeDeg = 0;
     double orbitNumber = 0;
+    double orbitHundredths = 0;  // the orbit number in whole hundredths
     JulianDay instant = 0;
 };
 SimplePoint simplePosition(const MissionOrbit& orbit, double t);

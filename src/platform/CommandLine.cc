@@ -198,9 +198,11 @@ std::string helpText() {
            "  shot:PATH    writes a PNG of the screen\n"
            "  text:PATH    writes a text dump of the screen\n"
            "\n"
-           "Batch command:\n"
+           "Batch commands:\n"
            "  zentrack ephemeris ...      prints the orbit of an element set or of the\n"
            "                              simple model as CSV (zentrack ephemeris --help)\n"
+           "  zentrack passes ...         predicts the passes over the observer's site\n"
+           "                              (zentrack passes --help)\n"
            "\n"
            "Exit status: 0 normal end, 1 after a fatal screen, 2 bad command line,\n"
            "3 key script used up.\n";

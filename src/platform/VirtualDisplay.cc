@@ -206,11 +206,16 @@ void VirtualDisplay::putGlyph(int row, int column, std::uint8_t ch, int colour) 
     const std::uint8_t ink = mapColour(colour);
     const int x0 = (column - 1) * cellWidth_;
     const int y0 = (row - 1) * cellHeight_;
-    for (int gy = 0; gy < cellHeight_ && y0 + gy < bufHeight_; ++gy) {
+    // The part of the cell on the buffer; the glyph's 8 columns, then blank
+    // columns to the cell's width.
+    const int width = std::min(cellWidth_, bufWidth_ - x0);
+    const int height = std::min(cellHeight_, bufHeight_ - y0);
+    const int inked = std::min(width, 8);
+    for (int gy = 0; gy < height; ++gy) {
         std::uint8_t* line = &pixels_[static_cast<std::size_t>(y0 + gy) * bufWidth_ + x0];
-        for (int gx = 0; gx < cellWidth_ && x0 + gx < bufWidth_; ++gx) {
-            line[gx] = (gx < 8 && (glyph[gy] & (0x80 >> gx))) ? ink : 0;
-        }
+        const unsigned bits = glyph[gy];
+        for (int gx = 0; gx < inked; ++gx) line[gx] = (bits & (0x80u >> gx)) != 0 ? ink : 0;
+        for (int gx = inked; gx < width; ++gx) line[gx] = 0;
     }
 }
 

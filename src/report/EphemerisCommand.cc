@@ -9,17 +9,14 @@
 #include <ostream>
 #include <vector>
 
-#include "files/SettingsFile.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
-#include "platform/ProgramEnd.h"
-#include "platform/UpperCase.h"
+#include "report/BatchCommand.h"
 #include "platform/VirtualDisplay.h"
 #include "report/BatchOutput.h"
-#include "core/Context.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -30,30 +27,6 @@ namespace {
 const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
-
-// The command never waits for a key or the clock; these services only
-// complete the platform that the orbit code and the settings reader use.
-class NoKeyboard : public Keyboard {
-public:
-    std::string poll() override { throw ScriptExhausted{}; }
-};
-class NoClock : public DosClock {
-public:
-    double timeOfDay() override { return 0; }
-    std::string dateText() override { return "01-01-2000"; }
-    bool setTime(const std::string&) override { return false; }
-    bool setDate(const std::string&) override { return false; }
-    double monotonicSeconds() override { return 0; }
-    void sleepUntil(double) override {}
-};
-class NoPrinter : public Printer {
-public:
-    void send(const std::string&) override {}
-};
-class NoShell : public CommandInterpreter {
-public:
-    bool run() override { return false; }
-};
 
 // Error lines carry the program's own texts after the command's name.
 void report(std::ostream& err, const std::string& text) {
@@ -105,20 +78,8 @@ std::optional<std::uint64_t> rowCount(const EphemerisRequest& r, std::string& er
     return rows;
 }
 
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
-}
-
 bool parseSite(const std::string& text, EphemerisRequest& r) {
-    const auto c1 = text.find(',');
-    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
-    if (c2 == std::string::npos) return false;
-    return parseNumber(text.substr(0, c1), r.siteLatitudeDeg) &&
-           parseNumber(text.substr(c1 + 1, c2 - c1 - 1), r.siteLongitudeDeg) &&
-           parseNumber(text.substr(c2 + 1), r.siteElevationM) && std::fabs(r.siteLatitudeDeg) <= 90.0;
+    return parseSiteText(text, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
 }
 
 // YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
@@ -137,43 +98,18 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-Int16 displayKindOf(AdapterKind adapter) {
-    switch (adapter) {
-        case AdapterKind::Vga: return Vga640x480;
-        case AdapterKind::Ega: return Ega640x350;
-        case AdapterKind::Hercules: return Hercules720x348;
-        default: return LowRes640x200;
-    }
-}
-
-std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 // Finds the satellite as the dialog does and builds its orbit as after
 // an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    const std::string name = plainName(r.elementFile);
-    const std::optional<std::string> contents = elementFiles.read(name);
-    if (!contents) {
-        report(err, " File " + r.elementFile + " not found!");
-        return std::nullopt;
-    }
-    ElementFileReader file(*contents);
-    ElementSearch search;
-    search.requestedName = upper(r.satellite);
     StreamMessages messages(err);
     ElementSet elements;
-    const RecordResult result = findElementRecord(file, search, elements, messages);
-    if (result == RecordResult::recordNotFound) {
-        report(err, " Satellite '" + upper(r.satellite) + "' not found!");
+    std::string recordName;
+    const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
+    if (found != ElementLookup::Found) {
+        report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
-    if (result == RecordResult::recordFaulty) {
-        report(err, " Problems with data in file " + r.elementFile);
-        return std::nullopt;
-    }
-    convertEpoch(elements);
-    convertUnits(elements);
     return elementSetOrbit(elements, site, r.deepSpace);
 }
 
@@ -275,19 +211,16 @@ std::string ephemerisUsage() {
 bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequest& r, std::string& error) {
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            inlineValue = true;
-        }
-        if (option == "--help" || option == "-h") {
-            r.help = true;
-            return true;
-        }
+    std::vector<BatchOption> options;
+    if (!readBatchOptions(args, {"--simple", "--deep-space"},
+                          {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
+                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
+                          options, r.help, error))
+        return false;
+    if (r.help) return true;
+    for (const BatchOption& o : options) {
+        const std::string& option = o.name;
+        const std::string& value = o.value;
         if (option == "--simple") {
             r.simple = true;
             continue;
@@ -295,22 +228,6 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         if (option == "--deep-space") {
             r.deepSpace = true;
             continue;
-        }
-        static const char* const withValue[] = {"--elements", "--satellite", "--from", "--to", "--step", "--site",
-                                                "--inclination", "--period", "--launch-utc", "--longitude-adjust",
-                                                "--time-adjust", "--adapter"};
-        bool known = false;
-        for (const char* o : withValue) known = known || option == o;
-        if (!known) {
-            error = "unknown argument '" + args[i] + "'";
-            return false;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
         }
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
@@ -331,7 +248,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
     }
     AdapterKind adapter;
-    if (!parseAdapterKind(r.adapter, adapter) || adapter == AdapterKind::None) {
+    if (!parseAdapterOption(r.adapter, adapter)) {
         error = "unknown display kind '" + r.adapter + "' for --adapter";
         return false;
     }
@@ -353,31 +270,11 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
 
 int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, std::ostream& out,
                  std::ostream& err) {
-    AdapterKind adapter = AdapterKind::Vga;
-    parseAdapterKind(r.adapter, adapter);
-    VirtualDisplay display(adapter);
-    NoKeyboard keyboard;
-    NoClock clock;
-    NoPrinter printer;
-    NoShell shell;
-    Platform platform{display, keyboard, clock, settingsFiles, printer, shell};
-    ProgramState state;
-    Context ctx{state, platform};
-
     // The site and the clock settings of the settings file.
-    readSettingsFile(ctx);
-    const SavedMission& saved = state.savedMission;
-    state.clockSettings.utcOffsetHours = saved.utcOffsetRead;
-    state.clockSettings.daylightFlag = saved.daylightFlagRead;
-    state.clockSettings.totalOffsetSeconds =
-        saved.utcOffsetRead > -90.0 ? (saved.daylightFlagRead + saved.utcOffsetRead) * 3600.0 : 0.0;
-    if (r.haveSite) {
-        state.site.siteName = "--site";
-        state.site.siteLatitudeDeg = r.siteLatitudeDeg;
-        state.site.siteLongitudeDeg = r.siteLongitudeDeg;
-        state.site.siteElevationM = r.siteElevationM;
-        state.site.siteRadiusKm = 6378.135 + r.siteElevationM / 1000.0;
-    }
+    BatchSession session(r.adapter, settingsFiles);
+    ProgramState& state = session.state;
+    const AdapterKind adapter = session.adapter;
+    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
     std::optional<MissionOrbit> orbit;
     try {
         orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
@@ -421,8 +318,7 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
 }
 
 int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args;
-    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    const std::vector<std::string> args = commandArguments(argc, argv);
     EphemerisRequest request;
     std::string error;
     if (!parseEphemerisArguments(args, request, error)) {
@@ -433,12 +329,8 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << ephemerisUsage();
         return finishOutput(out, err, "ephemeris") ? 0 : 1;
     }
-    const std::filesystem::path work = std::filesystem::current_path();
-    HostFileSystem settingsFiles(work.string(), {});
-    std::filesystem::path elementDir = std::filesystem::path(request.elementFile).parent_path();
-    if (elementDir.empty()) elementDir = work;
-    HostFileSystem elementFiles(elementDir.string(), {});
-    return runEphemeris(request, settingsFiles, elementFiles, out, err);
+    CommandFiles files(request.elementFile);
+    return runEphemeris(request, files.settings, files.elements, out, err);
 }
 
 }  // namespace zentrack

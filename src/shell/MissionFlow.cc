@@ -62,15 +62,7 @@ Next resumeMission(Context& ctx) {
     if (m.orbitSource > 0 && m.elementsReadThisRun == 0) return readElementsThenTrack(ctx);
     if (s.lastMissionTitle.empty()) return Next::NoSavedMissionNotice;
     s.options.gridLines = s.options.savedGridLines;
-    m.title = s.lastMissionTitle;
-    m.periodSeconds = s.savedMission.period;
-    m.inclinationDeg = s.savedMission.inclination;
-    if (m.adjustmentsEntered != 1) {
-        m.longitudeAdjustDeg = s.savedMission.longitudeAdjustment;
-        m.timeAdjustSeconds = s.savedMission.orbitTimeAdjustment;
-    }
-    m.launchTimeUtc = s.savedMission.referenceTime;
-    m.launchDateUtc = s.savedMission.referenceDate;
+    takeSavedMission(s);
     convertLaunchUtcToLocal(s);
     readClock(ctx);
     s.track.speedFactor = 1;

@@ -13,12 +13,14 @@
 #include "platform/VirtualDisplay.h"
 #include "platform/WorkFolder.h"
 #include "report/EphemerisCommand.h"
+#include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
 
 int main(int argc, char** argv) {
     using namespace zentrack;
     if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
 
     CommandLineOptions options = parseCommandLine(argc, argv);
     if (!options.error.empty()) {

@@ -53,6 +53,12 @@ bool allZeroDigits(const std::string& text) {
 
 }  // namespace
 
+double wholeHundredths(double value) {
+    const double scaled = value * 100.0;
+    constexpr double Tolerance = 4.0 * std::numeric_limits<double>::epsilon();
+    return std::floor(scaled + std::fabs(scaled) * Tolerance);
+}
+
 std::string formatPicture(const std::string& picture, double value) {
     // The digit field: the first run of '#' with at most one '.' inside it
     // (a '.' directly followed by '#' also starts a field, as in ".##").

@@ -9,6 +9,12 @@ namespace zentrack {
 
 // Rounds to the nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double x);
+
+// The whole hundredths of a value cut (not rounded) to two decimals. A
+// value a few ulps below a hundredth, as a computation meant to give that
+// hundredth may leave it, counts as that hundredth; one truly below it is
+// cut down.
+double wholeHundredths(double value);
 // The same, as a 16-bit integer (saturating at the 16-bit range).
 std::int16_t roundToInt16(double x);
 

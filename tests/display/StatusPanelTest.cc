@@ -3,11 +3,16 @@
 // fields whose rules are easy to get wrong.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "display/StatusPanel.h"
+#include "orbit/ElementFile.h"
+#include "orbit/MissionOrbit.h"
+#include "timekeeping/NumberFormat.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
 #include "support/HeadlessRun.h"
@@ -47,6 +52,7 @@ struct PanelFixture {
         s.track.noPosition = 0;
         OrbitPosition& p = s.position;
         p.orbitNumber = 3.4567;
+        p.orbitHundredths = 345;
         p.subLatitude = 20.5;
         p.subLongitude = -100.25;
         p.rangeKm = 1000;
@@ -82,6 +88,99 @@ TEST(StatusPanel, MetModeWithRelayStatusAndNodeBox) {
 // Epoch mode of an element set while catching up: the simulation time in
 // LightRed, the current altitude, a southern and western position, the
 // title and site name cut to their fields, SLO and the LOG marker.
+// The orbit number field (row +1, column 53) after a draw of the values.
+std::string orbitNumberField(PanelFixture& f, const OrbitPosition& p) {
+    f.s.position = p;
+    f.draw();
+    return f.text(27, 53, 8);
+}
+
+// The simple model's orbit number is a whole number of hundredths and
+// shows as exactly that hundredth: every value a simple-model orbit
+// passes, among them those that a cut of the sum showed one hundredth too
+// low.
+TEST(StatusPanel, SimpleModelOrbitNumberShowsItsHundredth) {
+    const char* const mustAppear[] = {"    0.58", "    0.91", "    1.07", "    9.45", "    0.10", "    0.33"};
+    std::set<std::string> shown;
+    for (double inclination : {28.46, 57.0}) {
+        Mission m;
+        m.periodSeconds = 5426.919921875;
+        m.inclinationDeg = inclination;
+        const MissionOrbit orbit = simpleModelOrbit(m, Site{}, Vga640x480);
+        PanelFixture f;
+        f.s.mission.title = "SATELLITE";  // no relay search
+        for (double t = 0; t < 10 * 5427; t += 20) {
+            const OrbitPosition p = computePosition(orbit, t);
+            const std::string text = orbitNumberField(f, p);
+            ASSERT_EQ(text, formatPicture("#####.##", roundHalfEven(p.orbitNumber * 100) / 100)) << t;
+            shown.insert(text);
+        }
+    }
+    for (const char* value : mustAppear) EXPECT_EQ(shown.count(value), 1u) << value;
+}
+
+// An element set's orbit number is cut to hundredths: a value truly below
+// a hundredth shows the one below, a value a few ulps below shows it.
+TEST(StatusPanel, ElementSetOrbitNumberIsCut) {
+    struct Case {
+        double revolutionNumber;
+        const char* text;
+    };
+    const Case cases[] = {
+        {687.52, "  687.52"},
+        {std::nextafter(687.52, 0.0), "  687.52"},
+        {687.5199999, "  687.51"},
+        {687.519999999, "  687.51"},
+        {0.0099999, "    0.00"},
+        {1080.999999, " 1080.99"},
+        {1081.0, " 1081.00"},
+    };
+    ElementSet e;
+    readLine1Fields("1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985", e);
+    readLine2Fields("2 06251  58.0579  54.0425 0030035 139.1568 221.1854 15.56387291  6774", e);
+    convertEpoch(e);
+    convertUnits(e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MissionOrbit orbit = elementSetOrbit(e, Site{});
+        orbit.elements.revolutionNumber = c.revolutionNumber;
+        orbit.timing.referenceNodeSeconds = 0;
+        PanelFixture f;
+        f.s.mission.orbitSource = 1;
+        EXPECT_EQ(orbitNumberField(f, computePosition(orbit, 0)), c.text);
+    }
+}
+
+// Values near the edge of their printed form: the hemisphere letter
+// follows the value as printed, and an azimuth that rounds to 360.00 is
+// north, 0.00.
+TEST(StatusPanel, LettersAndAzimuthFollowThePrintedValue) {
+    struct Case {
+        double latitude, longitude, azimuth;
+        const char *latitudeText, *longitudeText, *azimuthText;  // each followed by the degree sign
+        const char *north, *east;
+    };
+    const Case cases[] = {
+        {-0.004, -0.004, 359.996, "    0.00", "    0.00", "  0.00", "N", "E"},
+        {-0.005001, -0.006, 359.994, "   -0.01", "   -0.01", "359.99", "S", "W"},
+        {0.004, 0.004, 0.004, "    0.00", "    0.00", "  0.00", "N", "E"},
+        {-28.45, 180.0, 359.995001, "  -28.45", "  180.00", "  0.00", "S", "E"},
+        {45.0, -179.996, 180.0, "   45.00", " -180.00", "180.00", "N", "W"},
+    };
+    const std::string degree = "\xF8";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.latitude << " " << c.longitude << " " << c.azimuth);
+        PanelFixture f;
+        f.s.position.subLatitude = c.latitude;
+        f.s.position.subLongitude = c.longitude;
+        f.s.position.azimuthDeg = c.azimuth;
+        f.draw();
+        EXPECT_EQ(f.text(28, 53, 10), c.latitudeText + degree + c.north);
+        EXPECT_EQ(f.text(29, 53, 10), c.longitudeText + degree + c.east);
+        EXPECT_EQ(f.text(29, 71, 7), c.azimuthText + degree);
+    }
+}
+
 TEST(StatusPanel, EpochModeCatchingUpWithMarkers) {
     PanelFixture f;
     Mission& m = f.s.mission;

@@ -175,8 +175,8 @@ struct Harness {
 // (epoch 10/01/1980 23:41 UTC), read and set up as the element dialog
 // does. With decaying set, drag brings it down 726 minutes after the epoch.
 void loadElements(ProgramState& state, bool decaying = false) {
-    ElementSet& e = state.elements;
-    e = ElementSet{};
+    AcceptedElementSet accepted{ElementSet{}, "TEST.TXT", "TEST SAT"};
+    ElementSet& e = accepted.elements;
     readLine1Fields("1 88888U          80275.98708465  .00073094  13844-3  66816-4 0    87", e);
     readLine2Fields("2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518  1058", e);
     if (decaying) {
@@ -186,12 +186,8 @@ void loadElements(ProgramState& state, bool decaying = false) {
     }
     convertEpoch(e);
     convertUnits(e);
-    state.mission.satelliteName = "TEST SAT";
-    state.mission.elementFileName = "TEST.TXT";
-    takeElementSetAsMission(state);
-    const ElementSetTiming timing = setUpOrbitTiming(state.sgp4);
-    state.timing = timing.timing;
-    state.mission.periodSeconds = timing.periodSeconds;
+    const Sgp4State sgp4 = initialiseSgp4(e);
+    takeElementSetAsMission(state, accepted, sgp4, setUpOrbitTiming(sgp4));
 }
 
 // Sets the harness clock to the local time a number of minutes after the
@@ -712,7 +708,7 @@ TEST(TrackingDisplay, OrbitThatCannotBeComputed) {
         bool speedUp;
         const char* daysOld;
     };
-    const Case cases[] = {{1500, false, "(1 days old)"}, {700, true, "(0 days old)"}};
+    const Case cases[] = {{1500, false, "(1 day old)"}, {700, true, "(0 days old)"}, {3500, false, "(2 days old)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysOld);
         Harness h;
@@ -729,7 +725,8 @@ TEST(TrackingDisplay, OrbitThatCannotBeComputed) {
         EXPECT_EQ(h.text(1, 1, 44), "The orbit can not be computed for this time.");
         EXPECT_EQ(h.colourAt(1, 1), h.state.colours.LightRed);
         const std::string epochDate = calendarDateFromJulianDay(h.state.elements.epochJulianDay).text;
-        EXPECT_EQ(h.text(2, 1, 35), "Elements of " + epochDate + " " + c.daysOld);
+        const std::string notice = "Elements of " + epochDate + " " + c.daysOld;
+        EXPECT_EQ(h.text(2, 1, static_cast<int>(notice.size()) + 1), notice + " ");
         EXPECT_EQ(h.state.mission.orbitSource, 1);
         EXPECT_FALSE(h.state.mission.title.empty());
     }

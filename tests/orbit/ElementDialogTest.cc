@@ -5,7 +5,9 @@
 
 #include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
+#include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
+#include "orbit/OrbitTestSupport.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
 #include "support/HeadlessRun.h"
@@ -199,6 +201,69 @@ TEST_F(DialogTest, SetThatCannotBePropagatedIsCancelled) {
     EXPECT_EQ(mission.title, "STS-29 Discovery (DEMO)");
     EXPECT_EQ(mission.timeAdjustSeconds, 120);
     EXPECT_EQ(fake.row(11).substr(0, 39), " Problems with data in file DOOMED.TXT ");
+}
+
+// What a resumed mission tracks: its Mission, element set, timing and the
+// positions computed from the program state.
+void expectSameMission(const ProgramState& actual, const ProgramState& expected) {
+    const Mission& a = actual.mission;
+    const Mission& e = expected.mission;
+    EXPECT_EQ(a.title, e.title);
+    EXPECT_EQ(a.orbitSource, e.orbitSource);
+    EXPECT_EQ(a.elementFileName, e.elementFileName);
+    EXPECT_EQ(a.satelliteName, e.satelliteName);
+    EXPECT_EQ(a.inclinationDeg, e.inclinationDeg);
+    EXPECT_EQ(a.periodSeconds, e.periodSeconds);
+    EXPECT_EQ(a.launchDateLocal, e.launchDateLocal);
+    EXPECT_EQ(a.launchTimeLocal, e.launchTimeLocal);
+    EXPECT_EQ(a.timeAdjustSeconds, e.timeAdjustSeconds);
+    EXPECT_EQ(actual.options.showMetTimes, expected.options.showMetTimes);
+    EXPECT_EQ(actual.elements.epochJulianDay, expected.elements.epochJulianDay);
+    EXPECT_EQ(actual.elements.meanAnomaly, expected.elements.meanAnomaly);
+    EXPECT_EQ(actual.elements.revolutionNumber, expected.elements.revolutionNumber);
+    EXPECT_EQ(actual.elements.meanMotion, expected.elements.meanMotion);
+    EXPECT_EQ(actual.elements.bstar, expected.elements.bstar);
+    EXPECT_EQ(actual.timing.referenceNodeSeconds, expected.timing.referenceNodeSeconds);
+    EXPECT_EQ(actual.timing.nodalRate, expected.timing.nodalRate);
+    const MissionOrbit resumed = missionOrbit(actual), plain = missionOrbit(expected);
+    for (double t : {0.0, 3000.0, 86400.0}) {
+        SCOPED_TRACE(t);
+        testing::expectSamePosition(computePosition(resumed, t), computePosition(plain, t));
+    }
+}
+
+// A second read that is cancelled after its records were looked at leaves
+// the accepted mission exactly as it was: whatever the cancelled read
+// found, rejected or could not propagate never reaches the mission, its
+// element set or its SGP4 coefficients.
+TEST(ElementDialog, CancelledSecondReadKeepsTheMission) {
+    std::string badDigit = IssLine2;
+    badDigit[68] = '7';
+    std::string doomed = DebLine1;
+    doomed.replace(53, 8, " 99999+5");  // B* of 10000 per Earth radius
+    doomed[68] = static_cast<char>('0' + checkDigit(doomed));
+    struct Case {
+        const char* what;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"every record rejected", "stations\r*\rxx "},
+        {"a faulty record after rejected ones", "faulty\r*\rxx "},
+        {"a set that decays during the set-up", "doomed\r*\r\r "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog t;
+        t.fake.files.files["FAULTY.TXT"] = Stations + "HST\r\n" + IssLine1 + "\r\n" + badDigit + "\r\n";
+        t.fake.files.files["DOOMED.TXT"] = "MINOTAUR\n" + doomed + "\n" + DebLine2 + "\n";
+        t.keys("stations\riss\r\r");
+        ASSERT_EQ(t.run(), ElementReadResult::elementsRead);
+        ASSERT_EQ(t.mission.satelliteName, "ISS (ZARYA)");
+        const ProgramState accepted = t.fake.state;
+        t.keys(c.keys);
+        EXPECT_EQ(t.run(), ElementReadResult::readCancelled);
+        expectSameMission(t.fake.state, accepted);
+    }
 }
 
 // Quiet mode re-reads the set named by the settings file without any

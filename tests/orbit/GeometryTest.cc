@@ -156,10 +156,10 @@ TEST(Geometry, NodeDetection) {
         state.position.orbitNumber = 7.25;
         state.position.subLatitude = c.previous.latitude;
         state.position.subLongitude = c.previous.longitude;
-        detectNodeCrossing(state, c.previous.time);
+        detectNodeCrossing(state.nodes, state.position, c.previous.time, state.launch.metAtEpochSeconds);
         state.position.subLatitude = c.current.latitude;
         state.position.subLongitude = c.current.longitude;
-        detectNodeCrossing(state, c.current.time);
+        detectNodeCrossing(state.nodes, state.position, c.current.time, state.launch.metAtEpochSeconds);
         const NodeCrossing& node = c.ascending ? state.nodes.ascendingNode : state.nodes.descendingNode;
         const NodeCrossing& other = c.ascending ? state.nodes.descendingNode : state.nodes.ascendingNode;
         EXPECT_EQ(other.timeSeconds, 0);
@@ -180,7 +180,7 @@ TEST(Geometry, FirstNodeDetectionReportsNothing) {
     ProgramState state;
     state.position.subLatitude = -20;
     state.position.subLongitude = 50;
-    detectNodeCrossing(state, 5000);
+    detectNodeCrossing(state.nodes, state.position, 5000, state.launch.metAtEpochSeconds);
     EXPECT_EQ(state.nodes.descendingNode.timeSeconds, 0);
     EXPECT_EQ(state.nodes.descendingNode.longitudeDeg, 0);
 }

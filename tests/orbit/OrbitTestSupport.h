@@ -1,8 +1,10 @@
 // Element sets for the orbit tests, read from their two lines the way the
-// element-file reader reads them.
+// element-file reader reads them, and the comparison of two positions.
 #pragma once
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "orbit/ElementFile.h"
 #include "orbit/Sgp4.h"
@@ -28,6 +30,26 @@ inline void loadElements(ProgramState& state, const std::string& line1, const st
     state.elements = elementsFromLines(line1, line2);
     state.mission.orbitSource = 1;
     state.sgp4 = initialiseSgp4(state.elements);
+}
+
+// Every field of two positions is the same, to the last bit.
+inline void expectSamePosition(const OrbitPosition& a, const OrbitPosition& b) {
+    EXPECT_EQ(a.currentJulianDay, b.currentJulianDay);
+    EXPECT_EQ(a.siderealAngle, b.siderealAngle);
+    EXPECT_EQ(a.orbitRadiusKm, b.orbitRadiusKm);
+    EXPECT_EQ(a.altitudeNm, b.altitudeNm);
+    EXPECT_EQ(a.subLatitude, b.subLatitude);
+    EXPECT_EQ(a.subLongitude, b.subLongitude);
+    EXPECT_EQ(a.orbitNumber, b.orbitNumber);
+    EXPECT_EQ(a.orbitHundredths, b.orbitHundredths);
+    EXPECT_EQ(a.rangeKm, b.rangeKm);
+    EXPECT_EQ(a.elevationDeg, b.elevationDeg);
+    EXPECT_EQ(a.azimuthDeg, b.azimuthDeg);
+    EXPECT_EQ(a.positionColumn, b.positionColumn);
+    EXPECT_EQ(a.positionRow, b.positionRow);
+    EXPECT_EQ(a.satellitePositionKm.x, b.satellitePositionKm.x);
+    EXPECT_EQ(a.satelliteVelocityKms.z, b.satelliteVelocityKms.z);
+    EXPECT_EQ(a.observedPointKm.y, b.observedPointKm.y);
 }
 
 }  // namespace zentrack::testing

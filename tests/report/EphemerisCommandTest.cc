@@ -8,6 +8,7 @@
 
 #include "files/SettingsFile.h"
 #include "report/EphemerisCommand.h"
+#include "support/CsvFields.h"
 #include "support/FakePlatform.h"
 #include "support/HeadlessRun.h"
 
@@ -28,14 +29,7 @@ struct CommandRun {
     std::string err;
 };
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    return fields;
-}
+std::vector<std::string> split(const std::string& line) { return testing::csvFields(line); }
 
 struct Command {
     testing::MemoryFileSystem files;

@@ -248,7 +248,7 @@ TEST(Tracking, AnOutdatedElementSetShowsTheNoticeAndLosesNothing) {
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     std::string notice = dir.read("notice.txt");
     EXPECT_NE(notice.find("The orbit can not be computed for this time."), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Elements of 04/04/2006 (1 days old)"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Elements of 04/04/2006 (1 day old)"), std::string::npos) << notice;
     // The mission stays current, so the time menu can go back to its epoch.
     EXPECT_NE(dir.read("menu.txt").find("(SL-6 R/B(2) [SGP4TEST])"), std::string::npos) << dir.read("menu.txt");
     std::string settings = dir.read("ZENTRACK.INI");

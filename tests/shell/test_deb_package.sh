@@ -93,14 +93,16 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=zentrack --user-dir' "$desktop" || fail "the desktop entry does not start zentrack --user-dir"
 grep -qx 'Icon=zentrack' "$desktop" || fail "the desktop entry has another icon"
 
-# The man page: no groff warnings, and the same switches and options as --help.
+# The man page: no groff warnings, and the same switches and options as --help
+# and passes --help.
 manpage=$scratch/zentrack.1
 gzip -dc "$root/usr/share/man/man1/zentrack.1.gz" >"$manpage"
 warnings=$(groff -man -Tascii -ww -z "$manpage" 2>&1)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 # Wide lines and no hyphenation, so that no option is broken across lines.
 groff -man -Tascii -rLL=400n -rHY=0 "$manpage" 2>/dev/null | col -b >"$scratch/man.txt"
-"$bin" --help >"$scratch/help.txt"
+# The man page documents the passes command's options too.
+{ "$bin" --help; "$bin" passes --help; } >"$scratch/help.txt"
 names() { grep -oE -- '(--[a-z][a-z-]*|(^|[[:space:]])/[A-Z]+\b)' "$1" | tr -d '[:blank:]' | sort -u; }
 names "$scratch/help.txt" >"$scratch/help.names"
 names "$scratch/man.txt" >"$scratch/man.names"

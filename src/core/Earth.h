@@ -1,0 +1,14 @@
+// The Earth as the program models it: a sphere of the equatorial radius,
+// and the observer's site on it.
+#pragma once
+
+namespace zentrack {
+
+// The Earth's equatorial radius in km (the SGP4 model's XKMPER).
+inline constexpr double EarthRadiusKm = 6378.135;
+
+// The distance of a site from the Earth's centre, from its elevation above
+// the sphere in metres.
+constexpr double siteRadiusFromElevation(double elevationM) { return EarthRadiusKm + elevationM / 1000.0; }
+
+}  // namespace zentrack

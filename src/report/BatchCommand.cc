@@ -1,0 +1,158 @@
+#include "report/BatchCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/Earth.h"
+#include "files/SettingsFile.h"
+#include "platform/ProgramEnd.h"
+#include "platform/UpperCase.h"
+
+namespace zentrack {
+
+void applySettingsDefaults(ProgramState& state, FileSystem& settingsFiles, AdapterKind adapter) {
+    if (const std::optional<std::string> text = settingsFiles.read(state.settings.settingsFileName))
+        readSettingsText(state, *text);
+    const SavedMission& saved = state.savedMission;
+    state.clockSettings.utcOffsetHours = saved.utcOffsetRead > -90.0 ? saved.utcOffsetRead : 0.0;
+    state.clockSettings.daylightFlag = saved.utcOffsetRead > -90.0 ? saved.daylightFlagRead : 0;
+    state.clockSettings.totalOffsetSeconds =
+        (state.clockSettings.daylightFlag + state.clockSettings.utcOffsetHours) * 3600.0;
+    state.display.kind = displayKindOf(adapter);
+}
+
+namespace {
+AdapterKind adapterNamed(const std::string& name) {
+    AdapterKind adapter = AdapterKind::Vga;
+    if (!parseAdapterOption(name, adapter)) adapter = AdapterKind::Vga;
+    return adapter;
+}
+}  // namespace
+
+BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsFiles)
+    : adapter(adapterNamed(adapterName)) {
+    applySettingsDefaults(state, settingsFiles, adapter);
+}
+
+void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
+    site.siteName = "--site";
+    site.siteLatitudeDeg = latitudeDeg;
+    site.siteLongitudeDeg = longitudeDeg;
+    site.siteElevationM = elevationM;
+    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+}
+
+bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
+                      std::string& error) {
+    options.clear();
+    help = false;
+    auto among = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        BatchOption o{args[i], ""};
+        bool inlineValue = false;
+        if (const auto eq = o.name.find('='); o.name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            o.value = o.name.substr(eq + 1);
+            o.name = o.name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (o.name == "--help" || o.name == "-h") {
+            help = true;
+            return true;
+        }
+        if (among(flags, o.name)) {
+            if (inlineValue) {
+                error = o.name + " takes no value";
+                return false;
+            }
+        } else if (!among(withValue, o.name)) {
+            error = "unknown argument '" + args[i] + "'";
+            return false;
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = o.name + " needs a value";
+                return false;
+            }
+            o.value = args[++i];
+        }
+        options.push_back(o);
+    }
+    return true;
+}
+
+std::vector<std::string> commandArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
+namespace {
+std::string elementFolder(const std::string& elementFile) {
+    const std::filesystem::path dir = std::filesystem::path(elementFile).parent_path();
+    return dir.empty() ? std::filesystem::current_path().string() : dir.string();
+}
+}  // namespace
+
+CommandFiles::CommandFiles(const std::string& elementFile)
+    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM) {
+    const auto c1 = text.find(',');
+    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
+    if (c2 == std::string::npos) return false;
+    return parseNumber(text.substr(0, c1), latitudeDeg) && parseNumber(text.substr(c1 + 1, c2 - c1 - 1), longitudeDeg) &&
+           parseNumber(text.substr(c2 + 1), elevationM) && std::fabs(latitudeDeg) <= 90.0;
+}
+
+bool parseAdapterOption(const std::string& text, AdapterKind& adapter) {
+    return parseAdapterKind(text, adapter) && adapter != AdapterKind::None;
+}
+
+Int16 displayKindOf(AdapterKind adapter) {
+    switch (adapter) {
+        case AdapterKind::Vga: return Vga640x480;
+        case AdapterKind::Ega: return Ega640x350;
+        case AdapterKind::Hercules: return Hercules720x348;
+        default: return LowRes640x200;
+    }
+}
+
+std::string plainFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName) {
+    const std::optional<std::string> contents = files.read(plainFileName(path));
+    if (!contents) return ElementLookup::FileMissing;
+    ElementFileReader file(*contents);
+    ElementSearch search;
+    search.requestedName = upper(name);
+    const RecordResult result = findElementRecord(file, search, elements, messages);
+    if (result == RecordResult::recordNotFound) return ElementLookup::NotFound;
+    if (result == RecordResult::recordFaulty) return ElementLookup::Faulty;
+    convertEpoch(elements);
+    convertUnits(elements);
+    recordName = search.recordName;
+    return ElementLookup::Found;
+}
+
+std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name) {
+    switch (result) {
+        case ElementLookup::FileMissing: return "File " + path + " not found!";
+        case ElementLookup::NotFound: return "Satellite '" + upper(name) + "' not found!";
+        case ElementLookup::Faulty: return "Problems with data in file " + path;
+        default: return "";
+    }
+}
+
+}  // namespace zentrack

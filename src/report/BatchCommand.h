@@ -1,0 +1,80 @@
+// What the batch commands (ephemeris, passes) share: the site and clock
+// settings of ZENTRACK.INI,
+// option values, and the element-set search of the F2 dialog.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "orbit/ElementFile.h"
+#include "platform/FileSystem.h"
+#include "platform/HostFileSystem.h"
+#include "platform/VirtualDisplay.h"
+
+namespace zentrack {
+
+// Reads ZENTRACK.INI from settingsFiles (a missing file reads as the
+// defaults) and applies its site, UTC offset and daylight flag as start-up
+// does (offset 0 when never set), and the display kind of the adapter. No
+// screen, keyboard or clock takes part.
+void applySettingsDefaults(ProgramState& state, FileSystem& settingsFiles, AdapterKind adapter);
+
+// The program state of a command, with the settings defaults applied for
+// the display kind named by adapterName (vga when the name is unknown; the
+// option reader refuses those).
+struct BatchSession {
+    BatchSession(const std::string& adapterName, FileSystem& settingsFiles);
+    AdapterKind adapter = AdapterKind::Vga;
+    ProgramState state;
+};
+
+// A site given on the command line.
+void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM);
+
+// One option of a batch command's arguments, with its value when it takes one.
+struct BatchOption {
+    std::string name, value;
+};
+
+// Reads the arguments in order: a name of withValue takes the next
+// argument or the text after '=' as its value, a name of flags none.
+// "--help" or "-h" ends the reading and sets help. False with a message
+// for an unknown argument, a missing value or a value given to a flag.
+bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
+                      std::string& error);
+
+// The arguments after the command's name (argv[1]).
+std::vector<std::string> commandArguments(int argc, char** argv);
+
+// The files of a command run from the shell: ZENTRACK.INI in the working
+// directory, the element file in the folder of its path (the working
+// directory for a plain name).
+struct CommandFiles {
+    explicit CommandFiles(const std::string& elementFile);
+    HostFileSystem settings, elements;
+};
+
+// Option values.
+bool parseNumber(const std::string& text, double& value);
+// LAT,LON,ELEV_M with |LAT| <= 90.
+bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM);
+// One of the display kinds the tracker runs on (not "none").
+bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
+Int16 displayKindOf(AdapterKind adapter);
+// The file name of a path, with which the element file is opened.
+std::string plainFileName(const std::string& path);
+
+// The element set that the F2 dialog's search finds for a name (in any
+// case), converted to the propagator's units.
+enum class ElementLookup { Found, FileMissing, NotFound, Faulty };
+ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName);
+
+// Reports a lookup that failed, in the program's words: "File X not
+// found!", "Satellite 'X' not found!", "Problems with data in file X".
+std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name);
+
+}  // namespace zentrack

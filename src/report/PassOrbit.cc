@@ -1,0 +1,114 @@
+#include "report/PassOrbit.h"
+
+#include <cmath>
+
+#include "orbit/Geometry.h"
+#include "timekeeping/Calendar.h"
+
+namespace zentrack {
+
+namespace {
+
+constexpr double Mu = 398600.8;  // km3/s2, WGS-72
+constexpr double Wgs72Flattening = 1.0 / 298.26;
+constexpr double Degree = 0.017453292519943295;
+
+double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// An equatorial position turned to the Earth by the sidereal angle g.
+Vector3 earthFixed(const Vector3& r, double g) {
+    const double c = std::cos(g), s = std::sin(g);
+    return {c * r.x + s * r.y, -s * r.x + c * r.y, r.z};
+}
+
+}  // namespace
+
+SiteFrame siteFrame(const Site& site, SiteModel model) {
+    const double lat = site.siteLatitudeDeg * Degree, lon = site.siteLongitudeDeg * Degree;
+    const double cl = std::cos(lat), sl = std::sin(lat), co = std::cos(lon), so = std::sin(lon);
+    SiteFrame f;
+    f.up = {cl * co, cl * so, sl};
+    f.east = {-so, co, 0};
+    f.north = {-sl * co, -sl * so, cl};
+    if (model == SiteModel::Spherical) {
+        // Where the look-angle formulae place the site (sidereal angle 0).
+        f.positionKm = pointOnSphere(siteSiderealHours(site.siteLongitudeDeg, 0.0), site.siteLatitudeDeg, site.siteRadiusKm);
+    } else {
+        const double a = EarthRadiusKm, e2 = Wgs72Flattening * (2.0 - Wgs72Flattening);
+        const double n = a / std::sqrt(1.0 - e2 * sl * sl);
+        const double h = site.siteElevationM / 1000.0;
+        f.positionKm = {(n + h) * cl * co, (n + h) * cl * so, (n * (1.0 - e2) + h) * sl};
+    }
+    return f;
+}
+
+PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace) {
+    PassOrbit o;
+    o.orbit_ = elementSetOrbit(elements, site, deepSpace);
+    o.model_ = model;
+    o.site_ = siteFrame(site, model);
+    o.origin_ = elements.epochJulianDay;
+    return o;
+}
+
+PassOrbit PassOrbit::simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model) {
+    PassOrbit o;
+    o.orbit_ = simpleModelOrbit(mission, site, displayKind);
+    o.model_ = model;
+    o.site_ = siteFrame(site, model);
+    o.origin_ = mission.launchDateUtc + mission.launchTimeUtc / 86400.0;
+    return o;
+}
+
+LookSample PassOrbit::look(double t) const {
+    const OrbitPosition p = computePosition(orbit_, t);
+    LookSample x;
+    x.t = t;
+    x.orbitNumber = p.orbitNumber;
+    x.utc = origin_ + t / 86400.0;
+    x.satelliteEcefKm = earthFixed(p.observedPointKm, p.siderealAngle);
+    if (model_ == SiteModel::Spherical) {
+        x.elevationDeg = p.elevationDeg;
+        x.azimuthDeg = p.azimuthDeg;
+        x.rangeKm = p.rangeKm;
+    } else {
+        const Vector3 d{x.satelliteEcefKm.x - site_.positionKm.x, x.satelliteEcefKm.y - site_.positionKm.y,
+                        x.satelliteEcefKm.z - site_.positionKm.z};
+        x.rangeKm = std::sqrt(dot(d, d));
+        x.elevationDeg = std::asin(dot(d, site_.up) / x.rangeKm) / Degree;
+        double az = std::atan2(dot(d, site_.east), dot(d, site_.north)) / Degree;
+        if (az < 0) az += 360.0;
+        x.azimuthDeg = az;
+    }
+    return x;
+}
+
+double PassOrbit::elapsedAt(JulianDay utc) const { return (utc - origin_) * 86400.0; }
+
+OrbitExtent PassOrbit::extent() const {
+    const MissionOrbit& s = orbit_;
+    OrbitExtent e;
+    if (s.orbitSource > 0) {
+        const double n = s.elements.meanMotionRevDay * 2.0 * angle::Pi / 86400.0;
+        const double a = std::cbrt(Mu / (n * n));
+        const double ecc = std::fabs(s.elements.eccentricity);
+        e.perigeeRadiusKm = a * (1.0 - ecc);
+        e.apogeeRadiusKm = a * (1.0 + ecc);
+        e.periodSeconds = 86400.0 / s.elements.meanMotionRevDay;
+    } else {
+        const double r = s.orbitRadiusKm > 0 ? s.orbitRadiusKm : EarthRadiusKm + 300.0;
+        e.perigeeRadiusKm = e.apogeeRadiusKm = r;
+        e.periodSeconds = s.periodSeconds;
+        // The track's latitude swings as i x sin(argument): at the equator
+        // it moves faster than a great circle by this factor.
+        const double i = s.inclinationDeg * Degree;
+        // During the first half hour the ascent adds up to a quarter of
+        // the orbital rate (the base longitude's drift, the latitude blend).
+        e.angularRateFactor = std::sqrt(1.0 + i * i) * std::max(1.0, 2.0 * angle::Pi / e.periodSeconds /
+                                                                          std::sqrt(Mu / (r * r * r))) +
+                              0.5;
+    }
+    return e;
+}
+
+}  // namespace zentrack

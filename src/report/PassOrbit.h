@@ -1,0 +1,46 @@
+// One satellite's orbit as the pass search sees it: the look angles from
+// the site (the program's spherical-Earth site, or a geodetic one on the
+// WGS-72 ellipsoid), the Earth-fixed position and the real UT instant of
+// an elapsed time, and the orbit's extent for the search's step bounds.
+#pragma once
+
+#include "core/ProgramState.h"
+#include "orbit/MissionOrbit.h"
+#include "orbit/PassSearch.h"
+
+namespace zentrack {
+
+// How the site's latitude and elevation are taken.
+enum class SiteModel { Spherical, Geodetic };
+
+// The site in the Earth-fixed frame: position and local vertical.
+struct SiteFrame {
+    Vector3 positionKm, up, east, north;
+};
+SiteFrame siteFrame(const Site& site, SiteModel model);
+
+class PassOrbit {
+public:
+    // An element set converted to the propagator's units, with its orbit
+    // timing set up as an element-file read does; with deepSpace, a set of
+    // 225 minutes and more takes the deep-space equations. Throws
+    // OrbitDecayedError.
+    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace = false);
+    // A simple-model mission (launch in UTC and local time, corrections),
+    // set up and started as the tracking display does for the display kind.
+    static PassOrbit simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model);
+
+    // Reads only the orbit: safe to call from several threads.
+    LookSample look(double t) const;
+    double elapsedAt(JulianDay utc) const;
+    OrbitExtent extent() const;
+    const SiteFrame& site() const { return site_; }
+
+private:
+    MissionOrbit orbit_;
+    SiteModel model_ = SiteModel::Spherical;
+    SiteFrame site_;
+    JulianDay origin_ = 0;  // UT instant of elapsed time 0
+};
+
+}  // namespace zentrack

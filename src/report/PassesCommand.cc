@@ -1,0 +1,741 @@
+#include "report/PassesCommand.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include "files/SettingsFile.h"
+#include "orbit/OrbitErrors.h"
+#include "orbit/PassSearch.h"
+#include "orbit/SunPosition.h"
+#include "platform/ProgressLine.h"
+#include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
+#include "report/PassOrbit.h"
+#include "timekeeping/NumberFormat.h"
+#include "timekeeping/ProgramClock.h"
+
+namespace zentrack {
+
+namespace {
+
+constexpr double UnixEpochJulianDay = 2440587.5;
+constexpr double Degree = 0.017453292519943295;
+// The Sun at least this far below the horizon leaves the sky dark enough
+// to see a sunlit satellite (civil twilight's end).
+constexpr double DarkSkySunElevationDeg = -6.0;
+
+const char* const CsvHeader =
+    "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
+    "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
+
+void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << text << "\n"; }
+
+class StreamMessages : public RecordMessages {
+public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    void line(const std::string& text) override {
+        std::string t = text;
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+        if (!t.empty()) report(err_, t);
+    }
+
+private:
+    std::ostream& err_;
+};
+
+// YYYY-MM-DDTHH:MM:SS with an optional Z.
+bool parseStart(std::string text, PassesRequest& r) {
+    r.startIsUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+    if (r.startIsUtc) text.pop_back();
+    CivilDateTime c;
+    char t = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
+                    &c.second, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
+        return false;
+    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
+        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+        return false;
+    r.start = toCivilMicros(c);
+    r.haveStart = true;
+    return true;
+}
+
+// ------------------------------------------------------------ text helpers
+
+JulianDay julianDayOfCivil(CivilMicros t) { return UnixEpochJulianDay + static_cast<double>(t) / 86400e6; }
+
+CivilDateTime civilOf(JulianDay jd, double roundToSeconds) {
+    const double seconds = (jd - UnixEpochJulianDay) * 86400.0;
+    const double rounded = std::round(seconds / roundToSeconds) * roundToSeconds;
+    return fromCivilMicros(static_cast<CivilMicros>(std::llround(rounded * 1e6)));
+}
+
+std::string digits(int v, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, v);
+    return buf;
+}
+
+std::string dateText(const CivilDateTime& c) {
+    return digits(c.year, 4) + "-" + digits(c.month, 2) + "-" + digits(c.day, 2);
+}
+std::string clockText(const CivilDateTime& c) {
+    return digits(c.hour, 2) + ":" + digits(c.minute, 2) + ":" + digits(c.second, 2);
+}
+
+// ISO 8601 UTC with tenths of a second: 2026-12-21T03:04:05.6Z.
+std::string isoTenths(JulianDay utc) {
+    const CivilDateTime c = civilOf(utc, 0.1);
+    return dateText(c) + "T" + clockText(c) + "." + std::to_string(c.micros / 100000) + "Z";
+}
+std::string isoSeconds(JulianDay utc) {
+    const CivilDateTime c = civilOf(utc, 1.0);
+    return dateText(c) + "T" + clockText(c) + "Z";
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// A number with a fixed count of decimals, through the program's pictures.
+std::string fixed(double v, int decimals) {
+    std::string picture = "##########";
+    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
+    return trimmed(formatPicture(picture, v));
+}
+
+// An azimuth with three decimals, 0 <= az < 360 also after rounding.
+std::string azimuthText(double az) {
+    const std::string t = fixed(az, 3);
+    return t == "360.000" ? "0.000" : t;
+}
+
+// The orbit number cut to hundredths, as the status panel shows it.
+double orbitNumberCut(double n) { return std::floor(n * 100.0) / 100.0; }
+
+double wholeAzimuth(double az) {
+    const double r = roundHalfEven(az);
+    return r >= 360.0 ? r - 360.0 : r;
+}
+
+std::string compassPoint(double az) {
+    static const char* const points[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                         "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+    int k = static_cast<int>(std::floor((az + 11.25) / 22.5)) % 16;
+    if (k < 0) k += 16;
+    return points[k];
+}
+
+std::string azimuthColumn(double az) {
+    std::string cp = compassPoint(az);
+    cp.resize(3, ' ');
+    return formatPicture("###", wholeAzimuth(az)) + " " + cp;
+}
+
+std::string durationText(double seconds) {
+    const long s = std::lround(seconds);
+    std::string t = s >= 3600 ? std::to_string(s / 3600) + ":" + digits(static_cast<int>(s / 60 % 60), 2)
+                              : std::to_string(s / 60);
+    t += ":" + digits(static_cast<int>(s % 60), 2);
+    return std::string(t.size() < 8 ? 8 - t.size() : 0, ' ') + t;
+}
+
+std::string weekday(const CivilDateTime& c) {
+    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    CivilDateTime midnight = c;
+    midnight.hour = midnight.minute = midnight.second = midnight.micros = 0;
+    long days = static_cast<long>(toCivilMicros(midnight) / MicrosPerDay);
+    return names[((days + 4) % 7 + 7) % 7];
+}
+
+std::string csvText(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+std::string jsonText(const std::string& s) {
+    std::string q = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') q += '\\', q += static_cast<char>(c);
+        else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            q += buf;
+        } else q += static_cast<char>(c);
+    }
+    return q + "\"";
+}
+
+std::string padRight(std::string s, std::size_t width) {
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
+}
+std::string padLeft(const std::string& s, std::size_t width) {
+    return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+// ------------------------------------------------------------ the run
+
+struct Job {
+    std::string name;
+    bool elementSet = true;
+    ElementSet elements;
+};
+
+struct FoundPass {
+    std::size_t job = 0;
+    Pass pass;
+    PassLighting light;
+    bool visible = false;
+};
+
+struct JobResult {
+    std::vector<FoundPass> passes;
+    SteadyView steady = SteadyView::None;
+    std::optional<JulianDay> failedFrom;
+    bool nothingComputable = false;
+    std::optional<JulianDay> launchAfterWindow;  // the simple model's launch, when the window ends before it
+};
+
+double sunElevationAt(JulianDay utc, const Vector3& up) {
+    const Vector3 s = sunDirectionEarthFixed(utc);
+    return std::asin(std::clamp(s.x * up.x + s.y * up.y + s.z * up.z, -1.0, 1.0)) / Degree;
+}
+
+// Sunlit while the Sun at the site is far enough below the horizon.
+bool visibleDuring(const Pass& p, const PassLighting& l, const Vector3& up) {
+    if (!l.sunlitFrom || !l.sunlitTo) return false;
+    const double from = *l.sunlitFrom, to = *l.sunlitTo;
+    const int n = std::max(1, static_cast<int>(std::ceil((to - from) / 300.0)));
+    for (int k = 0; k <= n; ++k) {
+        const double t = from + (to - from) * k / n;
+        if (sunElevationAt(p.aos.utc + (t - p.aos.t) / 86400.0, up) <= DarkSkySunElevationDeg) return true;
+    }
+    return false;
+}
+
+struct RunSettings {
+    JulianDay startUtc = 0;
+    double days = 3;
+    double minElevationDeg = 0;
+    SiteModel siteModel = SiteModel::Spherical;
+    Site site;
+    Int16 displayKind = Vga640x480;
+    PassPropagator propagator = PassPropagator::NearEarth;
+};
+
+// The orbit of a job, from the propagator the request chose.
+PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
+    if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
+}
+
+JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
+    JobResult result;
+    std::optional<PassOrbit> orbit;
+    try {
+        orbit = orbitOf(job, simple, run);
+    } catch (const OrbitDecayedError& e) {
+        result.nothingComputable = true;
+        result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
+        return result;
+    }
+    const LookFunction look = [&](double t) { return orbit->look(t); };
+    PassSearchRequest request;
+    request.startSeconds = orbit->elapsedAt(run.startUtc);
+    request.endSeconds = request.startSeconds + run.days * 86400.0;
+    if (!job.elementSet) {
+        // Before its launch the simple model's spacecraft is nowhere in orbit.
+        if (request.endSeconds <= 0) {
+            result.launchAfterWindow = run.startUtc - request.startSeconds / 86400.0;
+            return result;
+        }
+        request.startSeconds = std::max(request.startSeconds, 0.0);
+        request.earliestSeconds = 0;
+    }
+    request.minElevationDeg = run.minElevationDeg;
+    request.orbit = orbit->extent();
+    request.siteEcefKm = orbit->site().positionKm;
+    const PassSearchResult found = findPasses(request, look);
+    result.steady = found.steady;
+    result.nothingComputable = found.nothingComputable;
+    if (found.failedFrom) result.failedFrom = run.startUtc + (*found.failedFrom - request.startSeconds) / 86400.0;
+    for (const Pass& p : found.passes) {
+        FoundPass f;
+        f.pass = p;
+        f.light = passLighting(p, look, orbit->site().up);
+        f.visible = visibleDuring(p, f.light, orbit->site().up);
+        result.passes.push_back(f);
+    }
+    return result;
+}
+
+std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
+                                 unsigned threads, int progressFd) {
+    std::vector<JobResult> results(jobs.size());
+    std::atomic<std::size_t> next{0}, done{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            results[i] = searchOne(jobs[i], simple, run);
+            ++done;
+        }
+    };
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    if (progressFd >= 0 && jobs.size() > 1) {
+        // This thread shows the progress while it works through its share.
+        ProgressLine progress(progressFd, "zentrack passes:");
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            results[i] = searchOne(jobs[i], simple, run);
+            ++done;
+            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+        }
+        for (auto& t : pool) t.join();
+        progress.finish();
+    } else {
+        work();
+        for (auto& t : pool) t.join();
+    }
+    return results;
+}
+
+// ------------------------------------------------------------ output
+
+struct Output {
+    const PassesRequest& request;
+    const ProgramState& state;
+    const RunSettings& run;
+    std::string zone;          // label of the times in the text form
+    double offsetSeconds = 0;  // added to UTC for them
+
+    JulianDay shown(JulianDay utc) const { return utc + offsetSeconds / 86400.0; }
+    std::string endUtc() const { return isoSeconds(run.startUtc + run.days); }
+    std::string degreesText() const { return fixed(run.minElevationDeg, 1); }
+
+    std::string notice(const std::string& name, const JobResult& r) const {
+        if (r.steady == SteadyView::NeverRises)
+            return name + " stays below " + degreesText() + " degrees from " + isoSeconds(run.startUtc) + " to " +
+                   endUtc() + " (never rises)";
+        if (r.steady == SteadyView::NeverSets)
+            return name + " stays above " + degreesText() + " degrees from " + isoSeconds(run.startUtc) + " to " +
+                   endUtc() + " (never sets)";
+        return "";
+    }
+
+    std::string underWay(const Pass& p) const {
+        if (p.startsBeforeWindow && p.endsAfterWindow) return "both";
+        if (p.startsBeforeWindow) return "start";
+        if (p.endsAfterWindow) return "end";
+        return "";
+    }
+
+    std::string sunlitTime(const Pass& p, const std::optional<double>& t) const {
+        return t ? isoTenths(p.aos.utc + (*t - p.aos.t) / 86400.0) : "";
+    }
+
+    void csv(std::ostream& out, const std::vector<Job>& jobs, const std::vector<FoundPass>& all) const {
+        out << CsvHeader << '\n';
+        for (const FoundPass& f : all) {
+            const Pass& p = f.pass;
+            out << csvText(jobs[f.job].name) << ',' << isoTenths(p.aos.utc) << ',' << azimuthText(p.aos.azimuthDeg) << ','
+                << isoTenths(p.tca.utc) << ',' << fixed(p.tca.elevationDeg, 3) << ',' << azimuthText(p.tca.azimuthDeg)
+                << ',' << isoTenths(p.los.utc) << ',' << azimuthText(p.los.azimuthDeg) << ','
+                << fixed(p.los.t - p.aos.t, 1) << ',' << fixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
+                << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
+                << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p)
+                << '\n';
+        }
+    }
+
+    void json(std::ostream& out, const std::vector<Job>& jobs, const std::vector<FoundPass>& all) const {
+        auto optionalText = [](const std::string& s) { return s.empty() ? std::string("null") : jsonText(s); };
+        out << "[";
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const FoundPass& f = all[i];
+            const Pass& p = f.pass;
+            out << (i ? ",\n " : "\n ") << "{\"satellite\": " << jsonText(jobs[f.job].name)
+                << ", \"aos_utc\": " << jsonText(isoTenths(p.aos.utc)) << ", \"aos_azimuth_deg\": "
+                << azimuthText(p.aos.azimuthDeg) << ", \"tca_utc\": " << jsonText(isoTenths(p.tca.utc))
+                << ", \"tca_elevation_deg\": " << fixed(p.tca.elevationDeg, 3)
+                << ", \"tca_azimuth_deg\": " << azimuthText(p.tca.azimuthDeg) << ", \"los_utc\": "
+                << jsonText(isoTenths(p.los.utc)) << ", \"los_azimuth_deg\": " << azimuthText(p.los.azimuthDeg)
+                << ", \"duration_s\": " << fixed(p.los.t - p.aos.t, 1)
+                << ", \"orbit_number\": " << fixed(orbitNumberCut(p.aos.orbitNumber), 2)
+                << ", \"sunlit_at_tca\": " << (f.light.sunlitAtTca ? 1 : 0)
+                << ", \"sun_elevation_deg\": " << fixed(f.light.sunElevationDeg, 3)
+                << ", \"sunlit_from_utc\": " << optionalText(sunlitTime(p, f.light.sunlitFrom))
+                << ", \"sunlit_to_utc\": " << optionalText(sunlitTime(p, f.light.sunlitTo))
+                << ", \"under_way\": " << optionalText(underWay(p)) << "}";
+        }
+        out << (all.empty() ? "]\n" : "\n]\n");
+    }
+
+    std::string clockOf(JulianDay utc) const { return clockText(civilOf(shown(utc), 1.0)); }
+
+    void text(std::ostream& out, const std::vector<Job>& jobs, const std::vector<FoundPass>& all,
+              const std::vector<std::string>& notes) const {
+        const Site& site = run.site;
+        const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
+        auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
+        // A site of --site has no name; the next line gives its place.
+        out << fit("Passes of " + who + (request.haveSite ? std::string() : " over " + site.siteName)) << "\n";
+        out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
+            << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
+            << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))
+            << (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") << fixed(site.siteElevationM, 0) << " m, "
+            << (run.siteModel == SiteModel::Geodetic ? "geodetic (WGS-72)" : "spherical Earth") << "\n";
+        const CivilDateTime from = civilOf(shown(run.startUtc), 1.0);
+        out << "From " << dateText(from) << " " << clockText(from) << " " << zone << " for "
+            << formatGeneralBare(run.days) << (run.days == 1 ? " day" : " days") << ", elevation " << degreesText()
+            << " degrees and above\n\n";
+        out << " " << padRight("AOS", 8) << " " << padRight("Azimuth", 7) << " " << padRight("TCA", 8) << " "
+            << padLeft("Elev", 5) << " " << padRight("Azimuth", 7) << " " << padRight("LOS", 8) << "  "
+            << padRight("Azimuth", 7) << " " << padLeft("Duration", 8) << " " << padLeft("Orbit", 8) << "\n";
+        std::string day;
+        bool early = false, late = false;
+        for (const FoundPass& f : all) {
+            const Pass& p = f.pass;
+            const CivilDateTime aos = civilOf(shown(p.aos.utc), 1.0);
+            if (dateText(aos) != day) {
+                day = dateText(aos);
+                out << day << " " << weekday(aos) << "\n";
+            }
+            if (request.all) out << "  " << jobs[f.job].name << "\n";
+            std::string line;
+            line += p.startsBeforeWindow ? "<" : " ";
+            line += clockOf(p.aos.utc) + " " + azimuthColumn(p.aos.azimuthDeg) + " " + clockOf(p.tca.utc) + " " +
+                    formatPicture("###.#", p.tca.elevationDeg) + " " + azimuthColumn(p.tca.azimuthDeg) + " " +
+                    clockOf(p.los.utc) + (p.endsAfterWindow ? ">" : " ") + " " + azimuthColumn(p.los.azimuthDeg) +
+                    " " + durationText(p.los.t - p.aos.t) + " " +
+                    formatPicture("#####.##", orbitNumberCut(p.aos.orbitNumber)) + " " + (f.visible ? "*" : " ");
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out << line << "\n";
+            early = early || p.startsBeforeWindow;
+            late = late || p.endsAfterWindow;
+            if (request.visible) {
+                std::string l = "          ";
+                if (f.light.sunlitFrom && f.light.sunlitTo)
+                    l += "sunlit " + clockOf(p.aos.utc + (*f.light.sunlitFrom - p.aos.t) / 86400.0) + " to " +
+                         clockOf(p.aos.utc + (*f.light.sunlitTo - p.aos.t) / 86400.0);
+                else
+                    l += "in shadow";
+                l += std::string(", ") + (f.light.sunlitAtTca ? "sunlit" : "in shadow") + " at TCA, Sun " +
+                     fixed(f.light.sunElevationDeg, 1) + " degrees";
+                out << l << "\n";
+            }
+        }
+        if (all.empty() && notes.empty()) out << "No passes.\n";
+        if (early || late || !all.empty()) {
+            out << "\n";
+            if (early || late) out << "< rose before the start, > sets after the end of the window\n";
+            if (!all.empty()) out << "* visible: sunlit while the Sun is 6 degrees or more below the horizon\n";
+        }
+        for (const std::string& n : notes) out << n << "\n";
+    }
+};
+
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+    Mission& m = s.mission;
+    const SavedMission& saved = s.savedMission;
+    if (s.lastMissionTitle.empty() || saved.period == 0.0) {
+        report(err, "no saved mission; give --elements FILE");
+        return false;
+    }
+    if (m.orbitSource > 0) {
+        // An element-set mission reads its set again from its file.
+        Job job;
+        StreamMessages messages(err);
+        const ElementLookup found =
+            findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
+        if (found != ElementLookup::Found) {
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            return false;
+        }
+        jobs.push_back(job);
+        return true;
+    }
+    // The simple model from the saved mission, set up as the tracking
+    // display does when it resumes it.
+    takeSavedMission(s);
+    launchUtcToLocal(s);
+    Job job;
+    job.name = m.title;
+    job.elementSet = false;
+    jobs.push_back(job);
+    return true;
+}
+
+bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
+    const std::optional<std::string> contents = files.read(plainFileName(path));
+    if (!contents) {
+        report(err, elementLookupMessage(ElementLookup::FileMissing, path, ""));
+        return false;
+    }
+    ElementFileReader file(*contents);
+    ElementSearch search;
+    StreamMessages messages(err);
+    for (;;) {
+        Job job;
+        search.requestedName = "*";
+        const RecordResult r = findElementRecord(file, search, job.elements, messages);
+        if (r == RecordResult::recordNotFound) break;
+        if (r == RecordResult::recordFaulty) {
+            // One faulty record does not spoil a catalogue: it is named and left out.
+            report(err, "Problems with data in file " + path + " (record " + std::to_string(search.recordNumber) +
+                            " '" + search.recordName + "' left out)");
+            if (file.atEnd()) break;
+            continue;
+        }
+        convertEpoch(job.elements);
+        convertUnits(job.elements);
+        job.name = search.recordName;
+        jobs.push_back(job);
+    }
+    if (jobs.empty()) {
+        report(err, "Problems with data in file " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string passesUsage() {
+    return "Usage:\n"
+           "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
+           "                  [--site LAT,LON,ELEV_M] [--geodetic]\n"
+           "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
+           "                  [--min-elevation DEG] [--visible] [--utc]\n"
+           "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
+           "\n"
+           "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
+           "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
+           "azimuth, the set (LOS), the duration, the orbit number at AOS and whether the\n"
+           "satellite is sunlit while the sky at the site is dark (the Sun 6 degrees or\n"
+           "more below the horizon).\n"
+           "\n"
+           "Without --elements the mission saved in ZENTRACK.INI in the working directory\n"
+           "is used: an element-set mission reads its set again from its file; a simple-\n"
+           "model mission uses its inclination, period, launch and corrections, with the\n"
+           "launch-point search of the display kind --adapter (vga, ega, ega200,\n"
+           "hercules, cga; default vga). --satellite takes the first set of FILE whose\n"
+           "name contains NAME (in capitals); --all takes every set and lists all passes\n"
+           "by AOS.\n"
+           "\n"
+           "  --site LAT,LON,ELEV_M  degrees north and east, metres (default: the site of\n"
+           "                         ZENTRACK.INI, else Kelmarsh, CA)\n"
+           "  --geodetic             the latitude is geodetic on the WGS-72 ellipsoid and\n"
+           "                         the elevation above it (GPS coordinates); by default\n"
+           "                         the site lies on the tracker's spherical Earth\n"
+           "  --start TIME           local time of ZENTRACK.INI's UTC offset, or UTC with\n"
+           "                         a trailing Z (default: now)\n"
+           "  --days N               length of the window, 0 < N <= 60 (default 3)\n"
+           "  --min-elevation DEG    the horizon of the passes, -5 to 89 (default 0)\n"
+           "  --visible              only passes visible to the eye, with their sunlit times\n"
+           "  --utc                  times of the table in UTC rather than local time\n"
+           "  --format FORMAT        text (80 columns, default), csv or json\n"
+           "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
+           "                         Molniya) take the deep-space equations; off by default\n"
+           "\n"
+           "csv has a header line and one row per pass:\n"
+           "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
+           "  los_utc,los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,\n"
+           "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way\n"
+           "json is one array of objects with the same names. A pass under way at the\n"
+           "start or the end of the window is listed with its real AOS and LOS and marked.\n"
+           "\n"
+           "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
+           "time: the passes before it are listed); 1 when the file is missing, the\n"
+           "satellite is not found, its record is faulty, there is no saved mission or no\n"
+           "time of the window can be computed; 2 for wrong arguments.\n";
+}
+
+bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
+    bool haveSatellite = false;
+    std::vector<BatchOption> options;
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
+                          {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
+                           "--adapter"},
+                          options, r.help, error))
+        return false;
+    if (r.help) return true;
+    for (const BatchOption& o : options) {
+        const std::string& option = o.name;
+        const std::string& value = o.value;
+        if (option == "--all") r.all = true;
+        if (option == "--geodetic") r.geodetic = true;
+        if (option == "--visible") r.visible = true;
+        if (option == "--utc") r.utc = true;
+        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
+        bool ok = true;
+        std::string range;
+        if (option == "--elements") ok = !value.empty(), r.elementFile = value;
+        else if (option == "--satellite") ok = !value.empty(), r.satellite = value, haveSatellite = true;
+        else if (option == "--adapter") r.adapter = value;
+        else if (option == "--site") {
+            ok = parseSiteText(value, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM) &&
+                 std::fabs(r.siteLongitudeDeg) <= 360.0 && r.siteElevationM >= -500.0 && r.siteElevationM <= 10000.0;
+            r.haveSite = true;
+            range = " (LAT,LON,ELEV_M: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m)";
+        } else if (option == "--start") {
+            ok = parseStart(value, r);
+            range = " (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099)";
+        } else if (option == "--days") {
+            ok = parseNumber(value, r.days) && r.days > 0 && r.days <= 60;
+            range = " (more than 0, at most 60)";
+        } else if (option == "--min-elevation") {
+            ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
+            range = " (-5 to 89 degrees)";
+        } else if (option == "--format") {
+            ok = value == "text" || value == "csv" || value == "json";
+            r.format = value == "csv" ? PassFormat::Csv : value == "json" ? PassFormat::Json : PassFormat::Text;
+            range = " (text, csv or json)";
+        }
+        if (!ok) {
+            error = "invalid value '" + value + "' for " + option + range;
+            return false;
+        }
+    }
+    AdapterKind adapter;
+    if (!parseAdapterOption(r.adapter, adapter)) {
+        error = "unknown display kind '" + r.adapter + "' for --adapter (vga, ega, ega200, hercules, cga)";
+        return false;
+    }
+    if (r.all && haveSatellite) {
+        error = "give either --satellite NAME or --all, not both";
+        return false;
+    }
+    if (r.elementFile.empty() && (r.all || haveSatellite)) {
+        error = (r.all ? std::string("--all") : std::string("--satellite")) + " needs --elements FILE";
+        return false;
+    }
+    if (!r.elementFile.empty() && !r.all && !haveSatellite) {
+        error = "--elements needs --satellite NAME or --all";
+        return false;
+    }
+    return true;
+}
+
+int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io) {
+    BatchSession session(r.adapter, settingsFiles);
+    ProgramState& state = session.state;
+    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    updateZoneLabel(state);
+
+    std::vector<Job> jobs;
+    if (r.elementFile.empty()) {
+        if (!setUpSavedMission(state, settingsFiles, jobs, io.err)) return 1;
+    } else if (r.all) {
+        if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
+    } else {
+        Job job;
+        StreamMessages messages(io.err);
+        const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
+        if (found != ElementLookup::Found) {
+            report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
+            return 1;
+        }
+        jobs.push_back(job);
+    }
+
+    RunSettings run;
+    const double offset = state.clockSettings.totalOffsetSeconds;
+    // In whole microseconds, so that a local start and the same instant in
+    // UTC give the same window.
+    const CivilMicros start = r.haveStart ? r.start : io.nowLocal;
+    const bool local = !(r.haveStart && r.startIsUtc);
+    run.startUtc = julianDayOfCivil(start - (local ? static_cast<CivilMicros>(std::llround(offset * 1e6)) : 0));
+    run.days = r.days;
+    run.minElevationDeg = r.minElevationDeg;
+    run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
+    run.site = state.site;
+    run.displayKind = state.display.kind;
+    run.propagator = r.propagator;
+
+    const std::vector<JobResult> results =
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+
+    std::vector<FoundPass> all;
+    std::vector<std::string> notes;
+    std::size_t uncomputable = 0, steady = 0;
+    Output output{r, state, run, "", 0};
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const JobResult& res = results[i];
+        for (FoundPass f : res.passes) {
+            if (r.visible && !f.visible) continue;
+            f.job = i;
+            all.push_back(f);
+        }
+        if (res.nothingComputable) ++uncomputable;
+        std::string note = output.notice(jobs[i].name, res);
+        if (res.launchAfterWindow)
+            note = jobs[i].name + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
+        if (!note.empty()) {
+            report(io.err, note);
+            ++steady;
+            if (!r.all) notes.push_back(note);
+        }
+        if (res.failedFrom) {
+            const std::string n = jobs[i].name + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
+            report(io.err, n);
+            notes.push_back(n);
+        }
+    }
+    if (r.all && steady > 0)
+        notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
+                        " sets have no pass in the window (never rise or never set)");
+    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+
+    if (r.utc) {
+        output.zone = trimmed(state.clockSettings.utcLabel);
+        if (output.zone.empty()) output.zone = "UTC";
+    } else {
+        output.offsetSeconds = offset;
+        output.zone = trimmed(state.clockSettings.zoneLabel);
+        if (output.zone.empty()) {
+            const double hours = offset / 3600.0;
+            output.zone = std::string("UTC") + (hours < 0 ? "-" : "+") + trimmed(formatGeneral(std::fabs(hours)));
+        }
+    }
+    switch (r.format) {
+        case PassFormat::Csv: output.csv(io.out, jobs, all); break;
+        case PassFormat::Json: output.json(io.out, jobs, all); break;
+        case PassFormat::Text: output.text(io.out, jobs, all, notes); break;
+    }
+    if (!finishOutput(io.out, io.err, "passes")) return 1;
+    return uncomputable == jobs.size() ? 1 : 0;
+}
+
+int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> args = commandArguments(argc, argv);
+    PassesRequest request;
+    std::string error;
+    if (!parsePassesArguments(args, request, error)) {
+        err << "zentrack passes: " << error << "\n" << "Try 'zentrack passes --help'.\n";
+        return 2;
+    }
+    if (request.help) {
+        out << passesUsage();
+        return finishOutput(out, err, "passes") ? 0 : 1;
+    }
+    CommandFiles files(request.elementFile);
+    PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};
+    return runPasses(request, files.settings, files.elements, io);
+}
+
+}  // namespace zentrack

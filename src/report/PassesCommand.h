@@ -1,0 +1,64 @@
+// The passes command: when a satellite rises over the observer's site, how
+// high it culminates and when it sets, over a window of days, as an
+// 80-column table, CSV or JSON.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/CivilTime.h"
+#include "platform/FileSystem.h"
+
+namespace zentrack {
+
+enum class PassFormat { Text, Csv, Json };
+
+// Which propagator computes element sets: the program's near-Earth model
+// for every set, or (--deep-space) the deep-space equations for sets of
+// 225 minutes and more.
+enum class PassPropagator { NearEarth, DeepSpace };
+
+struct PassesRequest {
+    bool help = false;
+    std::string elementFile;  // empty: the mission of ZENTRACK.INI
+    std::string satellite;
+    bool all = false;
+    bool haveSite = false;
+    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+    bool geodetic = false;
+    bool haveStart = false;
+    bool startIsUtc = false;
+    CivilMicros start = 0;  // as given: local time, or UTC when startIsUtc
+    double days = 3;
+    double minElevationDeg = 0;
+    bool visible = false;
+    bool utc = false;
+    PassFormat format = PassFormat::Text;
+    std::string adapter = "vga";
+    PassPropagator propagator = PassPropagator::NearEarth;
+};
+
+// Reads the arguments that follow "zentrack passes". False with a message
+// for an unknown option, a missing value or a value out of range.
+bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& request, std::string& error);
+
+std::string passesUsage();
+
+// Where a run writes and what it knows of its surroundings.
+struct PassesIo {
+    std::ostream& out;
+    std::ostream& err;
+    CivilMicros nowLocal = 0;  // the start when none is given
+    int progressFd = -1;       // a descriptor for the progress line, or -1
+    unsigned threads = 0;      // 0: one per core
+};
+
+// Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file
+// (a plain name) from elementFiles. Returns the exit status.
+int runPasses(const PassesRequest& request, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io);
+
+// The command line "zentrack passes ...": argv[1] is "passes".
+int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace zentrack
