@@ -286,7 +286,15 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
         // After the last pass the sine and cosine of that pass are used.
         if (pass == KEPLER_PASSES) break;
         double sinNext, cosNext;
-        sinCosNear(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
+        if (std::fabs(step) < 1e-7) {
+            // Past the first passes: sin step = step and cos step =
+            // 1 - step^2 / 2 to within 2e-22.
+            const double half = 0.5 * step * step;
+            sinNext = (SINEPW + COSEPW * step) - SINEPW * half;
+            cosNext = (COSEPW - SINEPW * step) - COSEPW * half;
+        } else {
+            sinCosNear(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
+        }
         EW = EPW;
         SINEPW = sinNext;
         COSEPW = cosNext;
