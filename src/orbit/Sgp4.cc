@@ -5,6 +5,7 @@
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
 #include "orbit/Sgp4DeepSpace.h"
+#include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
@@ -13,6 +14,44 @@ namespace zentrack {
 using namespace sgp4;
 
 namespace {
+
+// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
+// shortest series that is exact for d.
+inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < TinyAngle) {
+        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    }
+}
+
+// sin and cos of sum = a + d from those of a when d is small, else by sinCos.
+inline void sinCosNear(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    const double size = std::fabs(d);
+    if (size < TinyAngle) {
+        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
+    } else if (size < SmallAngle) {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        sinCos(sum, sinSum, cosSum);
+    }
+}
+
+// a reduced to 0 <= a < 2 pi, as reduceTwoPi does it but with a product
+// for the quotient (a division would lie on the propagation's longest
+// chain of dependent operations) and the whole turns rounded by adding and
+// taking away 1.5 x 2^52: they come out as floor(a / 2 pi) or one less,
+// and the second is caught as a result of 2 pi or more.
+inline double reduceTurns(double a) {
+    constexpr double InverseTwoPi = 1.0 / angle::TwoPi;
+    constexpr double Shift = 0x1.8p52;
+    const double turns = a * InverseTwoPi;
+    const double whole = std::fabs(turns) < 0x1p50 ? ((turns - 0.5) + Shift) - Shift : std::floor(turns);
+    double r = a - whole * angle::TwoPi;
+    if (r >= angle::TwoPi) r -= angle::TwoPi;
+    if (r < 0) r = 0;
+    return r;
+}
 
 [[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char* reason) {
     throw OrbitDecayedError(t, e, a, radiusKm, reason);
@@ -171,9 +210,13 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     double TEMPA = 1.0 - s.C1 * t;
     double TEMPE = BSTAR * s.C4 * t;
     double TEMPL = s.T2COF * TSQ;
-    const double sinXMDF = std::sin(XMDF);
-    const double cosXMDF = std::cos(XMDF);
+    // The sines and cosines of the secular angles: the later angles differ
+    // from them by small terms.
+    double sinXMDF, cosXMDF, sinOMGADF, cosOMGADF;
+    sinCos(XMDF, sinXMDF, cosXMDF);
+    sinCos(OMGADF, sinOMGADF, cosOMGADF);
     double sinXMP = sinXMDF, cosXMP = cosXMDF;
+    double sinOMEGA = sinOMGADF, cosOMEGA = cosOMGADF;
 
     // 2. The further drag terms.
     if (s.ISIMP == 0) {
@@ -186,7 +229,8 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
         const double TCUBE = TSQ * t;
         const double TFOUR = t * TCUBE;
         TEMPA = TEMPA - s.D2 * TSQ - s.D3 * TCUBE - s.D4 * TFOUR;
-        sinCosOfSum(XMP, sinXMDF, cosXMDF, TEMP, sinXMP, cosXMP);
+        sinCosNear(XMP, sinXMDF, cosXMDF, TEMP, sinXMP, cosXMP);
+        sinCosNear(OMEGA, sinOMGADF, cosOMGADF, -TEMP, sinOMEGA, cosOMEGA);
         TEMPE = TEMPE + BSTAR * s.C5 * (sinXMP - s.SINMO);
         TEMPL = TEMPL + s.T3COF * TCUBE + TFOUR * (s.T4COF + t * s.T5COF);
     }
@@ -203,11 +247,10 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     // BETA enters only as its square, 1 - E squared.
     const double BETA2 = 1.0 - E * E;
     const double sqrtA = std::sqrt(A);
+    const double inverseA = 1.0 / A;
     const double XN = XKE / (A * sqrtA);
 
     // 4. Long-period periodics.
-    const double sinOMEGA = std::sin(OMEGA);
-    const double cosOMEGA = std::cos(OMEGA);
     const double AXN = E * cosOMEGA;
     double TEMP = 1.0 / (A * BETA2);
     const double XLL = TEMP * s.XLCOF * AXN;
@@ -217,28 +260,41 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
 
     // 5. Kepler's equation, by Newton's method from EW = CAPU. Each pass
     // needs the sine and cosine of EW. CAPU is XMP + OMEGA + XNODP x TEMPL
-    // + XLL (modulo 2 pi), so its sine and cosine follow from those of XMP
-    // and OMEGA; from the second pass on they follow from those of the pass
-    // before and the small Newton step.
-    const double CAPU = reduceTwoPi(XLT - XNODE);
+    // + XLL (modulo 2 pi), and XMP + OMEGA = XMDF + OMGADF, so its sine and
+    // cosine follow from those of XMDF and OMGADF; from the second pass on
+    // they follow from those of the pass before and the small Newton step.
+    const double CAPU = reduceTurns(XLT - XNODE);
     double EW = CAPU;
-    const double sinMO = sinXMP * cosOMEGA + cosXMP * sinOMEGA;
-    const double cosMO = cosXMP * cosOMEGA - sinXMP * sinOMEGA;
+    const double sinMO = sinXMDF * cosOMGADF + cosXMDF * sinOMGADF;
+    const double cosMO = cosXMDF * cosOMGADF - sinXMDF * sinOMGADF;
     double SINEPW, COSEPW;
-    sinCosOfSum(CAPU, sinMO, cosMO, s.XNODP * TEMPL + XLL, SINEPW, COSEPW);
+    sinCosNear(CAPU, sinMO, cosMO, s.XNODP * TEMPL + XLL, SINEPW, COSEPW);
     double TEMP3 = 0, TEMP4 = 0, TEMP5 = 0, TEMP6 = 0;
+    // The node's sine and cosine, for XNODEK = XNODE + a small term, here
+    // where the passes below keep the processor waiting on their divisions.
+    double sinXNODE, cosXNODE;
+    sinCos(XNODE, sinXNODE, cosXNODE);
     for (int pass = 1; pass <= KEPLER_PASSES; ++pass) {
         TEMP3 = AXN * SINEPW;
         TEMP4 = AYN * COSEPW;
         TEMP5 = AXN * COSEPW;
         TEMP6 = AYN * SINEPW;
-        const double EPW = (CAPU - TEMP4 + TEMP3 - EW) / (1.0 - TEMP5 - TEMP6) + EW;
-        const double step = EPW - EW;
+        // The Newton step EPW - EW, its sums grouped for a short chain.
+        const double step = ((CAPU - EW) + (TEMP3 - TEMP4)) / (1.0 - (TEMP5 + TEMP6));
         if (std::fabs(step) <= KEPLER_TOLERANCE) break;
+        const double EPW = EW + step;
         // After the last pass the sine and cosine of that pass are used.
         if (pass == KEPLER_PASSES) break;
         double sinNext, cosNext;
-        sinCosOfSum(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
+        if (std::fabs(step) < 1e-7) {
+            // Past the first passes: sin step = step and cos step =
+            // 1 - step^2 / 2 to within 2e-22.
+            const double half = 0.5 * step * step;
+            sinNext = (SINEPW + COSEPW * step) - SINEPW * half;
+            cosNext = (COSEPW - SINEPW * step) - COSEPW * half;
+        } else {
+            sinCosNear(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
+        }
         EW = EPW;
         SINEPW = sinNext;
         COSEPW = cosNext;
@@ -251,20 +307,32 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     TEMP = 1.0 - ELSQ;
     const double PL = A * TEMP;
     const double R = A * (1.0 - ECOSE);
-    double TEMP1 = 1.0 / R;
+    // A / R straight from the eccentric anomaly, and 1 / R from it: the
+    // shortest way from Kepler's equation to the orientation.
+    double TEMP2 = 1.0 / (1.0 - ECOSE);
+    double TEMP1 = TEMP2 * inverseA;
     const double RDOT = XKE * sqrtA * ESINE * TEMP1;
     const double BETAL = std::sqrt(TEMP);
     const double RFDOT = XKE * sqrtA * BETAL * TEMP1;  // sqrt(PL) = sqrt(A) x BETAL
-    double TEMP2 = A * TEMP1;
     TEMP3 = 1.0 / (1.0 + BETAL);
     const double COSU = TEMP2 * (COSEPW - AXN + AYN * ESINE * TEMP3);
     const double SINU = TEMP2 * (SINEPW - AYN - AXN * ESINE * TEMP3);
     // U is the angle of the point (COSU, SINU); only its sine and cosine
     // are used, and those are SINU and COSU scaled to unit length (the
     // angle arcTanSigned(SINU, COSU) has exactly these).
-    const double norm = std::sqrt(SINU * SINU + COSU * COSU);
-    const double sinU = norm > 0.0 ? SINU / norm : 0.0;
-    const double cosU = norm > 0.0 ? COSU / norm : 1.0;
+    // Their length differs from 1 by rounding only, and 1 / sqrt(1 + d) is
+    // 1 - d/2 to within 3/8 d^2 (below 4e-17 for |d| below 1e-8).
+    const double normSq = SINU * SINU + COSU * COSU;
+    double sinU, cosU;
+    if (std::fabs(normSq - 1.0) < 1e-8) {
+        const double scale = 1.5 - 0.5 * normSq;
+        sinU = SINU * scale;
+        cosU = COSU * scale;
+    } else {
+        const double norm = std::sqrt(normSq);
+        sinU = norm > 0.0 ? SINU / norm : 0.0;
+        cosU = norm > 0.0 ? COSU / norm : 1.0;
+    }
     const double SIN2U = 2.0 * SINU * COSU;
     const double COS2U = 2.0 * COSU * COSU - 1.0;
     TEMP = 1.0 / PL;
@@ -274,7 +342,8 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     // 7. Short periodics.
     const double RK = R * (1.0 - 1.5 * TEMP2 * BETAL * s.X3THM1) + 0.5 * TEMP1 * s.X1MTH2 * COS2U;
     const double dU = -0.25 * TEMP2 * s.X7THM1 * SIN2U;  // UK = U + dU
-    const double XNODEK = XNODE + 1.5 * TEMP2 * s.COSIO * SIN2U;
+    const double dNODE = 1.5 * TEMP2 * s.COSIO * SIN2U;
+    const double XNODEK = XNODE + dNODE;
     const double dINC = 1.5 * TEMP2 * s.COSIO * s.SINIO * COS2U;
     const double XINCK = XINCL + dINC;
     const double RDOTK = RDOT - XN * TEMP1 * s.X1MTH2 * SIN2U;
@@ -283,24 +352,24 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     // 8. Orientation vectors.
     double SINUK, COSUK;
     if (std::fabs(dU) < SmallAngle) {
-        addSmallAngle(sinU, cosU, dU, SINUK, COSUK);
+        addIncrement(sinU, cosU, dU, SINUK, COSUK);
     } else {
         const double UK = arcTanSigned(SINU, COSU) + dU;
-        SINUK = std::sin(UK);
-        COSUK = std::cos(UK);
+        sinCos(UK, SINUK, COSUK);
     }
     double SINIK, COSIK;
-    sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
-    const double SINNOK = std::sin(XNODEK);
-    const double COSNOK = std::cos(XNODEK);
+    sinCosNear(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
+    double SINNOK, COSNOK;
+    sinCosNear(XNODEK, sinXNODE, cosXNODE, dNODE, SINNOK, COSNOK);
 
     // 9. Outputs in km and km/s.
     const double radiusKm = RK * XKMPER;
     Vector3 position, velocity;
     positionAndVelocity(radiusKm, RDOTK, RFDOTK, VELOCITY_SCALE, SINUK, COSUK, SINNOK, COSNOK, SINIK, COSIK, position,
                         velocity);
-    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
-                        std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
+    // A sum of the six is finite when each is (they are far below the
+    // largest double), and infinite or not a number when one is not.
+    const bool finite = std::isfinite(position.x + position.y + position.z + velocity.x + velocity.y + velocity.z);
     if (!finite) decayed(t, E, A, radiusKm, "no finite position");
     if (!(RK >= 1.0)) decayed(t, E, A, radiusKm, "radius below the Earth's equatorial radius");
     return Sgp4Result{position, velocity, position};

@@ -48,6 +48,18 @@ inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, do
     cosSum = cosA * cosD - sinA * sinD;
 }
 
+// The same for increments below TinyAngle with the series to the fifth
+// power: the first terms left out, d^7 / 7! and d^6 / 6!, are below 2e-21.
+constexpr double TinyAngle = 0.001;
+
+inline void addTinyAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    const double d2 = d * d;
+    const double sinD = d - d * d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0));
+    const double cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+    sinSum = sinA * cosD + cosA * sinD;
+    cosSum = cosA * cosD - sinA * sinD;
+}
+
 // sin and cos of sum = a + d, given those of a.
 inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     if (std::fabs(d) < SmallAngle) {

@@ -1,13 +1,18 @@
-// The classic near-Earth propagation gives exactly, to the last bit, the
-// numbers recorded in fixtures/sgp4_classic_reference.txt, for every set of
-// the shipped element files and of the deep-space test file, over two days
-// around the epoch (up to a decay). The record was written by the
-// propagator as it was before it was made faster; the deep-space option
-// must not change a near-Earth set either. Set ZENTRACK_RECORD_SGP4_REFERENCE
-// to a file name to write the record instead of checking it.
+// The classic near-Earth propagation agrees with the numbers recorded in
+// fixtures/sgp4_classic_reference.txt, for every set of the shipped element
+// files and of the deep-space test file, over two days around the epoch
+// (up to a decay): within 1e-9 km in position and 1e-12 km/s in velocity,
+// and with the same decays at the same times. The record holds exact
+// hexadecimal floats written by the propagator as it was before it got
+// its own sine and cosine (orbit/SinCos.h), which differ from the
+// library's in the last bit now and then; the largest differences measured
+// then were 5.8e-11 km and 3.3e-14 km/s. The deep-space option must not
+// change a near-Earth set at all. Set ZENTRACK_RECORD_SGP4_REFERENCE to a
+// file name to write a new record instead of checking it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,7 +101,37 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 const std::string ReferencePath = std::string(ZENTRACK_TEST_DATA_DIR) + "/sgp4_classic_reference.txt";
 
-TEST(Sgp4ClassicBits, SameNumbersAsRecorded) {
+constexpr double PositionToleranceKm = 1e-9;
+constexpr double VelocityToleranceKms = 1e-12;
+
+// A record line: the set's name and time as text, then either the six
+// numbers or the decay reason.
+struct RecordLine {
+    std::string head, decay;
+    std::vector<double> numbers;
+};
+
+// The name may hold spaces; the time is the first field that starts with
+// "0x" or "-0x" after it.
+RecordLine parse(const std::string& line) {
+    RecordLine r;
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string f; in >> f;) fields.push_back(f);
+    std::size_t timeField = 0;
+    while (timeField < fields.size() && fields[timeField].rfind("0x", 0) != 0 && fields[timeField].rfind("-0x", 0) != 0)
+        ++timeField;
+    for (std::size_t i = 0; i <= timeField && i < fields.size(); ++i) r.head += (i ? " " : "") + fields[i];
+    const std::size_t decayed = line.find(" decayed ");
+    if (decayed != std::string::npos) {
+        r.decay = line.substr(decayed);
+        return r;
+    }
+    for (std::size_t i = timeField + 1; i < fields.size(); ++i) r.numbers.push_back(std::strtod(fields[i].c_str(), nullptr));
+    return r;
+}
+
+TEST(Sgp4ClassicReference, AgreesWithTheRecord) {
     if (const char* path = std::getenv("ZENTRACK_RECORD_SGP4_REFERENCE")) {
         std::ofstream(path) << record(false, false);
         GTEST_SKIP() << "recorded to " << path;
@@ -108,11 +143,26 @@ TEST(Sgp4ClassicBits, SameNumbersAsRecorded) {
     const std::vector<std::string> expected = linesOf(recorded.str());
     const std::vector<std::string> actual = linesOf(record(false, false));
     ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]);
+    double worstPosition = 0, worstVelocity = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const RecordLine a = parse(actual[i]), e = parse(expected[i]);
+        ASSERT_EQ(a.head, e.head);
+        EXPECT_EQ(a.decay, e.decay) << a.head;
+        ASSERT_EQ(a.numbers.size(), e.numbers.size()) << a.head;
+        if (a.numbers.size() != 6) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            worstPosition = std::fmax(worstPosition, std::fabs(a.numbers[k] - e.numbers[k]));
+            worstVelocity = std::fmax(worstVelocity, std::fabs(a.numbers[k + 3] - e.numbers[k + 3]));
+            EXPECT_NEAR(a.numbers[k], e.numbers[k], PositionToleranceKm) << a.head;
+            EXPECT_NEAR(a.numbers[k + 3], e.numbers[k + 3], VelocityToleranceKms) << a.head;
+        }
+    }
+    std::printf("largest differences: %.3g km, %.3g km/s\n", worstPosition, worstVelocity);
 }
 
-// The option leaves every near-Earth set as the classic model gives it.
-TEST(Sgp4ClassicBits, DeepSpaceOptionLeavesNearEarthSetsAlone) {
+// The option leaves every near-Earth set as the classic model gives it, to
+// the last bit.
+TEST(Sgp4ClassicReference, DeepSpaceOptionLeavesNearEarthSetsAlone) {
     const std::vector<std::string> without = linesOf(record(false, true));
     const std::vector<std::string> with = linesOf(record(true, true));
     ASSERT_EQ(with.size(), without.size());
