@@ -15,16 +15,6 @@ using namespace sgp4;
 
 namespace {
 
-// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
-// shortest series that is exact for d.
-inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    if (std::fabs(d) < TinyAngle) {
-        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
-    } else {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
-    }
-}
-
 // sin and cos of sum = a + d from those of a when d is small, else by sinCos.
 inline void sinCosNear(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     const double size = std::fabs(d);

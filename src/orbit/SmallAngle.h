@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "orbit/SinCos.h"
+
 namespace zentrack {
 
 // sin and cos of (a + d) from those of a, for a small d: the series of
@@ -60,13 +62,22 @@ inline void addTinyAngle(double sinA, double cosA, double d, double& sinSum, dou
     cosSum = cosA * cosD - sinA * sinD;
 }
 
+// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
+// shortest series that is exact for d.
+inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < TinyAngle) {
+        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    }
+}
+
 // sin and cos of sum = a + d, given those of a.
 inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     if (std::fabs(d) < SmallAngle) {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+        addIncrement(sinA, cosA, d, sinSum, cosSum);
     } else {
-        sinSum = std::sin(sum);
-        cosSum = std::cos(sum);
+        sinCos(sum, sinSum, cosSum);
     }
 }
 
