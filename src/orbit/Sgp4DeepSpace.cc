@@ -712,18 +712,24 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double aynl = p.ep * sinargpp + temp * aycof;
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
-    // Kepler's equation, Newton steps held to 0.95 radians, to 1e-12 in at
-    // most 10 passes. Each pass uses the sine and cosine of eo1 at its
-    // start (the last pass's are those of the result); after a step below
-    // 0.5 radians they follow from those of the pass before.
+    // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
+    // passes. Each pass uses the sine and cosine of eo1 at its start (the
+    // last pass's are those of the result); after a step below 0.5 radians
+    // they follow from those of the pass before. The steps are Halley's:
+    // with the residual g, the slope d and the curvature k of Kepler's
+    // function, g d / (d^2 + g k / 2) in place of Newton's g / d. It
+    // converges to the same root, with the cube of the error where Newton's
+    // step gives its square, so eccentric orbits need fewer passes.
     const double u = turnsRemoved(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1, coseo1;
     sinCos(eo1, sineo1, coseo1);
     for (int ktr = 1;; ++ktr) {
-        tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
-        tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+        const double slope = 1.0 - coseo1 * axnl - sineo1 * aynl;
+        const double residual = u - aynl * coseo1 + axnl * sineo1 - eo1;
+        const double curvature = axnl * sineo1 - aynl * coseo1;
+        tem5 = residual * slope / (slope * slope + 0.5 * residual * curvature);
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
         if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
