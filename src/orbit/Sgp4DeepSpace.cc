@@ -472,30 +472,56 @@ struct PeriodicElements {
     double sinip, cosip, sinnodep, cosnodep;
 };
 
-// The periodic terms of one body at its mean anomaly zm: f2, f3 and sin zf
-// of the true anomaly zf = zm + 2 e sin zm (to first order in e). zf - zm
-// is at most 0.11 radians, where the series of addSmallAngle are still
-// good to 1e-18 (ModerateAngle).
+// The periodic terms of one body from the sine and cosine of its mean
+// anomaly zm: f2, f3 and sin zf of the true anomaly zf = zm + 2 e sin zm
+// (to first order in e). zf - zm is at most 0.11 radians, where the
+// series of addSmallAngle are still good to 1e-18 (ModerateAngle).
 struct BodyTerms {
     double f2, f3, sinzf;
 };
 
-BodyTerms bodyTerms(double zm, double e) {
-    double sinzm, coszm;
-    sinCos(zm, sinzm, coszm);
+BodyTerms bodyTerms(double sinzm, double coszm, double e) {
     double sinzf, coszf;
     addSmallAngle(sinzm, coszm, 2.0 * e * sinzm, sinzf, coszf);
     return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * coszf, sinzf};
 }
 
-void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, PeriodicElements& p) {
-    const BodyTerms sun = bodyTerms(c.zmos + zns * t, zes);
+// The sines and cosines of the Sun's and the Moon's mean anomalies at t:
+// from those at the nearest multiple of BodyGrid minutes (kept in the
+// integrator) turned by at most 4 minutes of the Moon's motion, 6.4e-4
+// radians, where the series of addTinyAngle are exact.
+constexpr double BodyGrid = 8.0;
+
+void bodyAngles(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, double& sinSun, double& cosSun,
+                double& sinMoon, double& cosMoon) {
+    if (!(std::fabs(t) < 1e9)) {
+        sinCos(c.zmos + zns * t, sinSun, cosSun);
+        sinCos(c.zmol + znl * t, sinMoon, cosMoon);
+        return;
+    }
+    const double grid = BodyGrid * std::nearbyint(t * (1.0 / BodyGrid));
+    if (in.bodiesOwner != &c || in.bodiesTime != grid) {
+        in.bodiesOwner = &c;
+        in.bodiesTime = grid;
+        sinCos(c.zmos + zns * grid, in.sinSun, in.cosSun);
+        sinCos(c.zmol + znl * grid, in.sinMoon, in.cosMoon);
+    }
+    const double dt = t - grid;
+    addTinyAngle(in.sinSun, in.cosSun, zns * dt, sinSun, cosSun);
+    addTinyAngle(in.sinMoon, in.cosMoon, znl * dt, sinMoon, cosMoon);
+}
+
+void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t,
+                              PeriodicElements& p) {
+    double sinSun, cosSun, sinMoon, cosMoon;
+    bodyAngles(c, in, t, sinSun, cosSun, sinMoon, cosMoon);
+    const BodyTerms sun = bodyTerms(sinSun, cosSun, zes);
     const double ses = c.se2 * sun.f2 + c.se3 * sun.f3;
     const double sis = c.si2 * sun.f2 + c.si3 * sun.f3;
     const double sls = c.sl2 * sun.f2 + c.sl3 * sun.f3 + c.sl4 * sun.sinzf;
     const double sghs = c.sgh2 * sun.f2 + c.sgh3 * sun.f3 + c.sgh4 * sun.sinzf;
     const double shs = c.sh2 * sun.f2 + c.sh3 * sun.f3;
-    const BodyTerms moon = bodyTerms(c.zmol + znl * t, zel);
+    const BodyTerms moon = bodyTerms(sinMoon, cosMoon, zel);
     const double sel = c.ee2 * moon.f2 + c.e3 * moon.f3;
     const double sil = c.xi2 * moon.f2 + c.xi3 * moon.f3;
     const double sll = c.xl2 * moon.f2 + c.xl3 * moon.f3 + c.xl4 * moon.sinzf;
@@ -687,7 +713,7 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     xlm = turnsRemoved(xlm);
     PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0};
 
-    applyLunarSolarPeriodics(c, t, p);
+    applyLunarSolarPeriodics(c, integrator, t, p);
     if (p.inclp < 0.0) {
         p.inclp = -p.inclp;
         p.sinip = -p.sinip;
