@@ -15,16 +15,6 @@ using namespace sgp4;
 
 namespace {
 
-// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
-// shortest series that is exact for d.
-inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
-    if (std::fabs(d) < TinyAngle) {
-        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
-    } else {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
-    }
-}
-
 // sin and cos of sum = a + d from those of a when d is small, else by sinCos.
 inline void sinCosNear(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     const double size = std::fabs(d);
@@ -229,8 +219,24 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
         const double TCUBE = TSQ * t;
         const double TFOUR = t * TCUBE;
         TEMPA = TEMPA - s.D2 * TSQ - s.D3 * TCUBE - s.D4 * TFOUR;
-        sinCosNear(XMP, sinXMDF, cosXMDF, TEMP, sinXMP, cosXMP);
-        sinCosNear(OMEGA, sinOMGADF, cosOMGADF, -TEMP, sinOMEGA, cosOMEGA);
+        // XMP and OMEGA move by TEMP in opposite senses: one sine and
+        // cosine of TEMP turns both.
+        const double size = std::fabs(TEMP);
+        if (size < SmallAngle) {
+            double sinD, cosD;
+            if (size < TinyAngle) {
+                tinyAngleSinCos(TEMP, sinD, cosD);
+            } else {
+                smallAngleSinCos(TEMP, sinD, cosD);
+            }
+            sinXMP = sinXMDF * cosD + cosXMDF * sinD;
+            cosXMP = cosXMDF * cosD - sinXMDF * sinD;
+            sinOMEGA = sinOMGADF * cosD - cosOMGADF * sinD;
+            cosOMEGA = cosOMGADF * cosD + sinOMGADF * sinD;
+        } else {
+            sinCos(XMP, sinXMP, cosXMP);
+            sinCos(OMEGA, sinOMEGA, cosOMEGA);
+        }
         TEMPE = TEMPE + BSTAR * s.C5 * (sinXMP - s.SINMO);
         TEMPL = TEMPL + s.T3COF * TCUBE + TFOUR * (s.T4COF + t * s.T5COF);
     }

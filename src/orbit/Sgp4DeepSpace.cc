@@ -5,6 +5,7 @@
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
 #include "orbit/Sgp4.h"
+#include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
 #include "orbit/ElementFile.h"
 #include "timekeeping/Calendar.h"
@@ -78,8 +79,33 @@ double unKozai(double noKozai, double ecco, double inclo) {
 }
 
 // x reduced towards zero by whole turns, as fmod(x, 2 pi) but without
-// its exact remainder, which costs more than the rest of a step here.
-inline double turnsRemoved(double x) { return x - twopi * std::trunc(x / twopi); }
+// its exact remainder, which costs more than the rest of a step here. The
+// quotient is taken as a product: it differs from x / 2 pi in the last bit
+// at most, so only an x within rounding of a whole turn can come out a
+// turn apart, which no sine or cosine of it notices.
+inline double turnsRemoved(double x) {
+    constexpr double inverseTwoPi = 1.0 / twopi;
+    return x - twopi * std::trunc(x * inverseTwoPi);
+}
+
+// The angle from the direction (sinA, cosA) to the direction of (y, x),
+// between -pi and pi. For the small turns of a step the arc tangent of
+// their ratio q by its series (to q^21, good to 1e-23 below q = 0.1)
+// spares the library's two-argument arc tangent.
+inline double turnFrom(double sinA, double cosA, double y, double x) {
+    const double cross = y * cosA - x * sinA;
+    const double dot = x * cosA + y * sinA;
+    if (dot > 0.0 && std::fabs(cross) < 0.1 * dot) {
+        const double q = cross / dot;
+        const double q2 = q * q;
+        double sum = -1.0 / 21.0;
+        for (const double k : {1.0 / 19.0, -1.0 / 17.0, 1.0 / 15.0, -1.0 / 13.0, 1.0 / 11.0, -1.0 / 9.0, 1.0 / 7.0,
+                               -1.0 / 5.0, 1.0 / 3.0})
+            sum = k + q2 * sum;
+        return q - q * q2 * sum;
+    }
+    return std::atan2(cross, dot);
+}
 
 // Quantities of the lunar-solar set-up that the resonance set-up reuses.
 struct LunarSolarTerms {
@@ -365,9 +391,13 @@ void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
     if (c.irez != 2) {
         const double a = in.xli - fasx2, b = 2.0 * (in.xli - fasx4), d = 3.0 * (in.xli - fasx6);
-        in.xndt = c.del1 * std::sin(a) + c.del2 * std::sin(b) + c.del3 * std::sin(d);
+        double sa, ca, sb, cb, sd, cd;
+        sinCos(a, sa, ca);
+        sinCos(b, sb, cb);
+        sinCos(d, sd, cd);
+        in.xndt = c.del1 * sa + c.del2 * sb + c.del3 * sd;
         in.xldot = in.xni + c.xfact;
-        in.xnddt = c.del1 * std::cos(a) + 2.0 * c.del2 * std::cos(b) + 3.0 * c.del3 * std::cos(d);
+        in.xnddt = c.del1 * ca + 2.0 * c.del2 * cb + 3.0 * c.del3 * cd;
         in.xnddt = in.xnddt * in.xldot;
         return;
     }
@@ -377,14 +407,14 @@ void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     const double a1 = x2omi + in.xli - g22, a2 = in.xli - g22, a3 = xomi + in.xli - g32, a4 = -xomi + in.xli - g32,
                  a5 = x2omi + x2li - g44, a6 = x2li - g44, a7 = xomi + in.xli - g52, a8 = -xomi + in.xli - g52,
                  a9 = xomi + x2li - g54, a10 = -xomi + x2li - g54;
-    in.xndt = c.d2201 * std::sin(a1) + c.d2211 * std::sin(a2) + c.d3210 * std::sin(a3) + c.d3222 * std::sin(a4) +
-              c.d4410 * std::sin(a5) + c.d4422 * std::sin(a6) + c.d5220 * std::sin(a7) + c.d5232 * std::sin(a8) +
-              c.d5421 * std::sin(a9) + c.d5433 * std::sin(a10);
+    const double angles[10] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
+    double sn[10], cs[10];
+    for (int i = 0; i < 10; ++i) sinCos(angles[i], sn[i], cs[i]);
+    in.xndt = c.d2201 * sn[0] + c.d2211 * sn[1] + c.d3210 * sn[2] + c.d3222 * sn[3] + c.d4410 * sn[4] +
+              c.d4422 * sn[5] + c.d5220 * sn[6] + c.d5232 * sn[7] + c.d5421 * sn[8] + c.d5433 * sn[9];
     in.xldot = in.xni + c.xfact;
-    in.xnddt = c.d2201 * std::cos(a1) + c.d2211 * std::cos(a2) + c.d3210 * std::cos(a3) + c.d3222 * std::cos(a4) +
-               c.d5220 * std::cos(a7) + c.d5232 * std::cos(a8) +
-               2.0 * (c.d4410 * std::cos(a5) + c.d4422 * std::cos(a6) + c.d5421 * std::cos(a9) +
-                      c.d5433 * std::cos(a10));
+    in.xnddt = c.d2201 * cs[0] + c.d2211 * cs[1] + c.d3210 * cs[2] + c.d3222 * cs[3] + c.d5220 * cs[6] +
+               c.d5232 * cs[7] + 2.0 * (c.d4410 * cs[4] + c.d4422 * cs[5] + c.d5421 * cs[8] + c.d5433 * cs[9]);
     in.xnddt = in.xnddt * in.xldot;
 }
 
@@ -442,29 +472,56 @@ struct PeriodicElements {
     double sinip, cosip, sinnodep, cosnodep;
 };
 
-// The periodic terms of one body at its mean anomaly zm: f2, f3 and sin zf
-// of the true anomaly zf = zm + 2 e sin zm (to first order in e). zf - zm
-// is at most 0.11 radians, where the series of addSmallAngle are still
-// good to 1e-18 (ModerateAngle).
+// The periodic terms of one body from the sine and cosine of its mean
+// anomaly zm: f2, f3 and sin zf of the true anomaly zf = zm + 2 e sin zm
+// (to first order in e). zf - zm is at most 0.11 radians, where the
+// series of addSmallAngle are still good to 1e-18 (ModerateAngle).
 struct BodyTerms {
     double f2, f3, sinzf;
 };
 
-BodyTerms bodyTerms(double zm, double e) {
-    const double sinzm = std::sin(zm), coszm = std::cos(zm);
+BodyTerms bodyTerms(double sinzm, double coszm, double e) {
     double sinzf, coszf;
     addSmallAngle(sinzm, coszm, 2.0 * e * sinzm, sinzf, coszf);
     return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * coszf, sinzf};
 }
 
-void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, PeriodicElements& p) {
-    const BodyTerms sun = bodyTerms(c.zmos + zns * t, zes);
+// The sines and cosines of the Sun's and the Moon's mean anomalies at t:
+// from those at the nearest multiple of BodyGrid minutes (kept in the
+// integrator) turned by at most 4 minutes of the Moon's motion, 6.4e-4
+// radians, where the series of addTinyAngle are exact.
+constexpr double BodyGrid = 8.0;
+
+void bodyAngles(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, double& sinSun, double& cosSun,
+                double& sinMoon, double& cosMoon) {
+    if (!(std::fabs(t) < 1e9)) {
+        sinCos(c.zmos + zns * t, sinSun, cosSun);
+        sinCos(c.zmol + znl * t, sinMoon, cosMoon);
+        return;
+    }
+    const double grid = BodyGrid * std::nearbyint(t * (1.0 / BodyGrid));
+    if (in.bodiesOwner != &c || in.bodiesTime != grid) {
+        in.bodiesOwner = &c;
+        in.bodiesTime = grid;
+        sinCos(c.zmos + zns * grid, in.sinSun, in.cosSun);
+        sinCos(c.zmol + znl * grid, in.sinMoon, in.cosMoon);
+    }
+    const double dt = t - grid;
+    addTinyAngle(in.sinSun, in.cosSun, zns * dt, sinSun, cosSun);
+    addTinyAngle(in.sinMoon, in.cosMoon, znl * dt, sinMoon, cosMoon);
+}
+
+void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t,
+                              PeriodicElements& p) {
+    double sinSun, cosSun, sinMoon, cosMoon;
+    bodyAngles(c, in, t, sinSun, cosSun, sinMoon, cosMoon);
+    const BodyTerms sun = bodyTerms(sinSun, cosSun, zes);
     const double ses = c.se2 * sun.f2 + c.se3 * sun.f3;
     const double sis = c.si2 * sun.f2 + c.si3 * sun.f3;
     const double sls = c.sl2 * sun.f2 + c.sl3 * sun.f3 + c.sl4 * sun.sinzf;
     const double sghs = c.sgh2 * sun.f2 + c.sgh3 * sun.f3 + c.sgh4 * sun.sinzf;
     const double shs = c.sh2 * sun.f2 + c.sh3 * sun.f3;
-    const BodyTerms moon = bodyTerms(c.zmol + znl * t, zel);
+    const BodyTerms moon = bodyTerms(sinMoon, cosMoon, zel);
     const double sel = c.ee2 * moon.f2 + c.e3 * moon.f3;
     const double sil = c.xi2 * moon.f2 + c.xi3 * moon.f3;
     const double sll = c.xl2 * moon.f2 + c.xl3 * moon.f3 + c.xl4 * moon.sinzf;
@@ -488,13 +545,12 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, Periodic
         p.argpp = p.argpp + pgh;
         p.nodep = p.nodep + ph;
         p.mp = p.mp + pl;
-        p.sinnodep = std::sin(p.nodep);
-        p.cosnodep = std::cos(p.nodep);
+        sinCos(p.nodep, p.sinnodep, p.cosnodep);
     } else {
         // Lyddane's modification: the node through its direction cosines,
         // which stay defined near zero inclination.
-        const double sinop = std::sin(p.nodep);
-        const double cosop = std::cos(p.nodep);
+        double sinop, cosop;
+        sinCos(p.nodep, sinop, cosop);
         double alfdp = sinip * sinop;
         double betdp = sinip * cosop;
         const double dalf = ph * cosop + pinc * cosip * sinop;
@@ -505,15 +561,14 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, double t, Periodic
         double xls = p.mp + p.argpp + cosip * p.nodep;
         const double dls = pl + pgh - pinc * p.nodep * sinip;
         xls = xls + dls;
+        // The node is the angle of (alfdp, betdp), taken within half a
+        // turn of the one before: that one plus the turn between them.
         const double xnoh = p.nodep;
-        p.nodep = std::atan2(alfdp, betdp);
+        p.nodep = xnoh + turnFrom(sinop, cosop, alfdp, betdp);
         const double norm = std::sqrt(alfdp * alfdp + betdp * betdp);
-        p.sinnodep = norm > 0.0 ? alfdp / norm : 0.0;
-        p.cosnodep = norm > 0.0 ? betdp / norm : 1.0;
-        if (std::fabs(xnoh - p.nodep) > pi) {
-            if (p.nodep < xnoh) p.nodep = p.nodep + twopi;
-            else p.nodep = p.nodep - twopi;
-        }
+        const double inverseNorm = norm > 0.0 ? 1.0 / norm : 0.0;
+        p.sinnodep = norm > 0.0 ? alfdp * inverseNorm : 0.0;
+        p.cosnodep = norm > 0.0 ? betdp * inverseNorm : 1.0;
         p.mp = p.mp + pl;
         p.argpp = xls - p.mp - cosip * p.nodep;
     }
@@ -658,7 +713,7 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     xlm = turnsRemoved(xlm);
     PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0};
 
-    applyLunarSolarPeriodics(c, t, p);
+    applyLunarSolarPeriodics(c, integrator, t, p);
     if (p.inclp < 0.0) {
         p.inclp = -p.inclp;
         p.sinip = -p.sinip;
@@ -676,32 +731,42 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double xlcof = std::fabs(cosip + 1.0) > 1.5e-12
                              ? -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip)
                              : -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / 1.5e-12;
-    const double axnl = p.ep * std::cos(p.argpp);
+    double sinargpp, cosargpp;
+    sinCos(p.argpp, sinargpp, cosargpp);
+    const double axnl = p.ep * cosargpp;
     double temp = 1.0 / (am * (1.0 - p.ep * p.ep));
-    const double aynl = p.ep * std::sin(p.argpp) + temp * aycof;
+    const double aynl = p.ep * sinargpp + temp * aycof;
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
-    // Kepler's equation, Newton steps held to 0.95 radians, to 1e-12 in at
-    // most 10 passes. Each pass uses the sine and cosine of eo1 at its
-    // start (the last pass's are those of the result); after a step below
-    // 0.5 radians they follow from those of the pass before.
+    // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
+    // passes. Each pass uses the sine and cosine of eo1 at its start (the
+    // last pass's are those of the result); after a step below 0.5 radians
+    // they follow from those of the pass before. The steps are Halley's:
+    // with the residual g, the slope d and the curvature k of Kepler's
+    // function, g d / (d^2 + g k / 2) in place of Newton's g / d. It
+    // converges to the same root, with the cube of the error where Newton's
+    // step gives its square, so eccentric orbits need fewer passes.
     const double u = turnsRemoved(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
-    double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
+    double sineo1, coseo1;
+    sinCos(eo1, sineo1, coseo1);
     for (int ktr = 1;; ++ktr) {
-        tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
-        tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+        const double slope = 1.0 - coseo1 * axnl - sineo1 * aynl;
+        const double residual = u - aynl * coseo1 + axnl * sineo1 - eo1;
+        const double curvature = axnl * sineo1 - aynl * coseo1;
+        tem5 = residual * slope / (slope * slope + 0.5 * residual * curvature);
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
         if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
-        if (std::fabs(tem5) < ModerateAngle) {
+        if (std::fabs(tem5) < SmallAngle) {
+            addIncrement(sineo1, coseo1, tem5, sineo1, coseo1);
+        } else if (std::fabs(tem5) < ModerateAngle) {
             addSmallAngle(sineo1, coseo1, tem5, sineo1, coseo1);
         } else if (std::fabs(tem5) < LargeAngle) {
             addLargeAngle(sineo1, coseo1, tem5, sineo1, coseo1);
         } else {
-            sineo1 = std::sin(eo1);
-            coseo1 = std::cos(eo1);
+            sinCos(eo1, sineo1, coseo1);
         }
     }
 
@@ -712,12 +777,14 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double pl = am * (1.0 - el2);
     if (!(pl >= 0.0)) cannotPropagate(t, p.ep, am, 0.0, "semi-latus rectum below zero");
     const double rl = am * (1.0 - ecose);
-    const double rdotl = std::sqrt(am) * esine / rl;
-    const double rvdotl = std::sqrt(pl) / rl;
+    const double inverseRl = 1.0 / rl;
+    const double rdotl = std::sqrt(am) * esine * inverseRl;
+    const double rvdotl = std::sqrt(pl) * inverseRl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
-    const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
-    const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
+    const double amOverRl = am * inverseRl;
+    const double sinu = amOverRl * (sineo1 - aynl - axnl * temp);
+    const double cosu = amOverRl * (coseo1 - axnl + aynl * temp);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -733,20 +800,21 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
     const double dnode = 1.5 * temp2 * cosip * sin2u;
     const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
+    constexpr double inverseXke = 1.0 / xke;
+    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u * inverseXke;
+    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) * inverseXke;
 
     // Orientation vectors: su, the node and the inclination each move by a
     // small short-period term from angles whose sines are known.
     const double norm = std::sqrt(sinu * sinu + cosu * cosu);
-    const double sinsu0 = norm > 0.0 ? sinu / norm : 0.0, cossu0 = norm > 0.0 ? cosu / norm : 1.0;
+    const double inverseNorm = norm > 0.0 ? 1.0 / norm : 0.0;
+    const double sinsu0 = norm > 0.0 ? sinu * inverseNorm : 0.0, cossu0 = norm > 0.0 ? cosu * inverseNorm : 1.0;
     double sinsu, cossu, snod, cnod, sini, cosi;
     if (std::fabs(dsu) < SmallAngle) {
-        addSmallAngle(sinsu0, cossu0, dsu, sinsu, cossu);
+        addIncrement(sinsu0, cossu0, dsu, sinsu, cossu);
     } else {
         const double su = std::atan2(sinu, cosu) + dsu;
-        sinsu = std::sin(su);
-        cossu = std::cos(su);
+        sinCos(su, sinsu, cossu);
     }
     sinCosOfSum(p.nodep + dnode, p.sinnodep, p.cosnodep, dnode, snod, cnod);
     sinCosOfSum(p.inclp + dinc, sinip, cosip, dinc, sini, cosi);

@@ -45,6 +45,12 @@ struct DeepSpaceIntegrator {
     // depend on that step alone, so times between two steps reuse them.
     bool haveRates = false;
     double ratesTime = 0, xldot = 0, xndt = 0, xnddt = 0;
+    // The sines and cosines of the Sun's and the Moon's mean anomalies at
+    // the last grid time (a multiple of a few minutes, nearest to t) of the
+    // coefficients bodiesOwner, from which those at t follow by a small
+    // turn. They depend on the grid time alone, so the results do too.
+    const DeepSpaceCoefficients* bodiesOwner = nullptr;
+    double bodiesTime = 0, sinSun = 0, cosSun = 1, sinMoon = 0, cosMoon = 1;
 };
 
 // Position (km) and velocity (km/s) in the element set's frame.

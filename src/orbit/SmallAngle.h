@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "orbit/SinCos.h"
+
 namespace zentrack {
 
 // sin and cos of (a + d) from those of a, for a small d: the series of
@@ -38,12 +40,18 @@ inline void addLargeAngle(double sinA, double cosA, double d, double& sinSum, do
     cosSum = cosA * cosD - sinA * sinD;
 }
 
-inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+// sin d and cos d by the series of addSmallAngle.
+inline void smallAngleSinCos(double d, double& sinD, double& cosD) {
     constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
     constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
     const double d2 = d * d;
-    const double sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
-    const double cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
+    sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
+    cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
+}
+
+inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    double sinD, cosD;
+    smallAngleSinCos(d, sinD, cosD);
     sinSum = sinA * cosD + cosA * sinD;
     cosSum = cosA * cosD - sinA * sinD;
 }
@@ -52,21 +60,36 @@ inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, do
 // power: the first terms left out, d^7 / 7! and d^6 / 6!, are below 2e-21.
 constexpr double TinyAngle = 0.001;
 
-inline void addTinyAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+// sin d and cos d by the series of addTinyAngle.
+inline void tinyAngleSinCos(double d, double& sinD, double& cosD) {
     const double d2 = d * d;
-    const double sinD = d - d * d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0));
-    const double cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+    sinD = d - d * d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0));
+    cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+}
+
+inline void addTinyAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    double sinD, cosD;
+    tinyAngleSinCos(d, sinD, cosD);
     sinSum = sinA * cosD + cosA * sinD;
     cosSum = cosA * cosD - sinA * sinD;
+}
+
+// sin and cos of a + d from those of a, for |d| below SmallAngle, by the
+// shortest series that is exact for d.
+inline void addIncrement(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    if (std::fabs(d) < TinyAngle) {
+        addTinyAngle(sinA, cosA, d, sinSum, cosSum);
+    } else {
+        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+    }
 }
 
 // sin and cos of sum = a + d, given those of a.
 inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
     if (std::fabs(d) < SmallAngle) {
-        addSmallAngle(sinA, cosA, d, sinSum, cosSum);
+        addIncrement(sinA, cosA, d, sinSum, cosSum);
     } else {
-        sinSum = std::sin(sum);
-        cosSum = std::cos(sum);
+        sinCos(sum, sinSum, cosSum);
     }
 }
 
