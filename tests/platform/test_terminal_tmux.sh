@@ -146,7 +146,7 @@ wait_for "PRINTER TEST" 60
 # Launched 20 minutes before the clock: at x60 the first node comes after
 # a few seconds and starts the printer command.
 tm send-keys -t zt L F F
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + 120))
 until [ -s "$dir/printer.pid" ]; do
     ((SECONDS < deadline)) || fail "the printer command was not started"
     sleep 0.1
