@@ -12,6 +12,7 @@
 
 #include "files/SettingsFile.h"
 #include "orbit/OrbitErrors.h"
+#include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
 #include "platform/ProgressLine.h"
@@ -480,12 +481,41 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     return true;
 }
 
+// Every object of an orbit mean-elements file, with the full precision of
+// its values; an object the program cannot use is named and left out.
+bool readAllOmmSets(const std::string& contents, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
+    const OmmReadResult omm = readOmm(contents);
+    if (!omm.error.empty()) {
+        report(err, "Problems with data in file " + path + ": " + omm.error);
+        return false;
+    }
+    for (const std::string& problem : omm.problems) report(err, "Problems with data in file " + path + ": " + problem);
+    for (const OmmRecord& record : omm.records) {
+        Job job;
+        std::string problem;
+        if (!elementSetFromOmm(record, job.elements, problem)) {
+            report(err, "Problems with data in file " + path + " ('" + record.objectName + "' left out: " + problem + ")");
+            continue;
+        }
+        // Named as a two-line file names it: at most 16 characters.
+        job.name = record.objectName.substr(0, 16);
+        while (!job.name.empty() && job.name.back() == ' ') job.name.pop_back();
+        jobs.push_back(job);
+    }
+    if (jobs.empty()) {
+        report(err, "Problems with data in file " + path);
+        return false;
+    }
+    return true;
+}
+
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
     const std::optional<std::string> contents = files.read(plainFileName(path));
     if (!contents) {
         report(err, elementLookupMessage(ElementLookup::FileMissing, path, ""));
         return false;
     }
+    if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
     ElementFileReader file(*contents);
     ElementSearch search;
     StreamMessages messages(err);

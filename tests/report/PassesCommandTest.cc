@@ -337,6 +337,27 @@ TEST(Passes, DeepSpaceOptionTakesLongPeriodSetsOnly) {
     EXPECT_EQ(c.run(iss).out, c.run(with(iss, {"--deep-space"})).out);
 }
 
+// --all reads orbit mean-elements files as well, whatever their format,
+// and finds for each object the passes that --satellite finds for it.
+TEST(Passes, AllSetsOfAnOmmFile) {
+    Command c;
+    const std::filesystem::path omm = fixtures.parent_path().parent_path() / "orbit" / "fixtures" / "omm";
+    c.files.files["OBJECTS.CSV"] = testing::readTextFile(omm / "objects.csv");
+    c.files.files["OBJECTS.JSON"] = testing::readTextFile(omm / "objects.json");
+    const std::vector<std::string> window = {"--start", "2026-12-21T00:00:00Z", "--days", "1", "--format", "csv"};
+    const CommandRun csv = c.run(with({"--elements", "OBJECTS.CSV", "--all"}, window));
+    const CommandRun json = c.run(with({"--elements", "OBJECTS.JSON", "--all"}, window));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, json.out);
+    const CommandRun iss = c.run(with({"--elements", "OBJECTS.CSV", "--satellite", "ISS"}, window));
+    ASSERT_GT(iss.rows.size(), 1u);
+    std::size_t issRows = 0;
+    for (const auto& row : csv.rows) issRows += row[0] == "ISS (ZARYA)";
+    EXPECT_EQ(issRows, iss.rows.size() - 1);
+    for (std::size_t k = 1; k < iss.rows.size(); ++k)
+        EXPECT_NE(std::find(csv.rows.begin(), csv.rows.end(), iss.rows[k]), csv.rows.end()) << iss.rows[k][1];
+}
+
 // A simple-model mission entered with F4 and saved on quitting: the
 // command predicts for it, and at each AOS the ephemeris command's
 // elevation for the same model crosses the horizon.
