@@ -131,6 +131,12 @@ Int16 displayKindOf(AdapterKind adapter) {
 
 std::string plainFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+std::string ommSetName(const std::string& objectName) {
+    std::string name = objectName.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 namespace {
 
 // The object of an orbit mean-elements message that the name picks, as
@@ -154,8 +160,7 @@ ElementLookup findOmmElementSet(const std::string& contents, const std::string& 
             messages.line(record.objectName + ": " + problem);
             return ElementLookup::Faulty;
         }
-        recordName = record.objectName.substr(0, 16);
-        while (!recordName.empty() && recordName.back() == ' ') recordName.pop_back();
+        recordName = ommSetName(record.objectName);
         return ElementLookup::Found;
     }
     return ElementLookup::NotFound;

@@ -66,6 +66,9 @@ bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);
 // The file name of a path, with which the element file is opened.
 std::string plainFileName(const std::string& path);
+// The name of an orbit mean-elements object as a two-line file's name line
+// gives it: at most 16 characters, without trailing blanks.
+std::string ommSetName(const std::string& objectName);
 
 // The element set that the F2 dialog's search finds for a name (in any
 // case), converted to the propagator's units. An orbit mean-elements

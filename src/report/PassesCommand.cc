@@ -497,9 +497,7 @@ bool readAllOmmSets(const std::string& contents, const std::string& path, std::v
             report(err, "Problems with data in file " + path + " ('" + record.objectName + "' left out: " + problem + ")");
             continue;
         }
-        // Named as a two-line file names it: at most 16 characters.
-        job.name = record.objectName.substr(0, 16);
-        while (!job.name.empty() && job.name.back() == ' ') job.name.pop_back();
+        job.name = ommSetName(record.objectName);
         jobs.push_back(job);
     }
     if (jobs.empty()) {
