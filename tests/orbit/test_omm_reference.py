@@ -27,15 +27,10 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    import sgp4
-except ImportError:
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import sgp4
-    except ImportError:
-        print("skipped: python3-sgp4 is not installed")
-        sys.exit(0)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from debian_packages import require  # noqa: E402
+
+sgp4 = require("sgp4", "python3-sgp4")
 from sgp4 import omm
 from sgp4.api import Satrec, WGS72OLD
 from sgp4.exporter import export_tle

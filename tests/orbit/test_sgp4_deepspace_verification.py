@@ -28,17 +28,11 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    from sgp4.api import Satrec, WGS72OLD
-except ImportError:
-    # The Debian package lives in the system interpreter's folder, which
-    # another python3 on the path may not search.
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        from sgp4.api import Satrec, WGS72OLD
-    except ImportError:
-        print("skipped: python3-sgp4 is not installed")
-        sys.exit(0)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from debian_packages import require  # noqa: E402
+
+require("sgp4.api", "python3-sgp4")
+from sgp4.api import Satrec, WGS72OLD  # noqa: E402
 
 import sgp4
 

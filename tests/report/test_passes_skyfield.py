@@ -36,21 +36,13 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    import numpy as np
-    from skyfield.api import EarthSatellite, load, wgs84
-    from skyfield.framelib import itrs
-except ImportError:
-    # The Debian package lives in the system interpreter's folder, which
-    # another python3 on the path may not search.
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import numpy as np
-        from skyfield.api import EarthSatellite, load, wgs84
-        from skyfield.framelib import itrs
-    except ImportError:
-        print("skipped: python3-skyfield is not installed")
-        sys.exit(0)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from debian_packages import require  # noqa: E402
+
+np = require("numpy", "python3-numpy")
+require("skyfield.framelib", "python3-skyfield")
+from skyfield.api import EarthSatellite, load, wgs84  # noqa: E402
+from skyfield.framelib import itrs  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
