@@ -122,8 +122,9 @@ std::string azimuthText(double az) {
     return t == "360.000" ? "0.000" : t;
 }
 
-// The orbit number cut to hundredths, as the status panel shows it.
-double orbitNumberCut(double n) { return std::floor(n * 100.0) / 100.0; }
+// The orbit number cut to hundredths as the status panel cuts it: a value
+// a few ulps below its hundredth keeps that hundredth.
+double orbitNumberCut(double n) { return wholeHundredths(n) / 100.0; }
 
 double wholeAzimuth(double az) {
     const double r = roundHalfEven(az);
