@@ -143,8 +143,16 @@ cleanup_printer() {
 trap cleanup_printer EXIT
 tm respawn-pane -k -t zt "bash $dir/run.sh /R --clock=1990-06-15T12:00:00 '--printer=|echo \$\$ >$dir/printer.pid; exec sleep 100000'"
 wait_for "PRINTER TEST" 60
-# Launched 20 minutes before the clock: at x60 the first node comes after
-# a few seconds and starts the printer command.
+# The resumed display first catches up from the launch, 20 minutes before
+# the clock, with the simulation time in LightRed, and takes no keys but
+# ENTER and P meanwhile; the keys go in once the time shows in LightGreen.
+# At x60 the first node then comes after a few seconds and starts the
+# printer command.
+deadline=$((SECONDS + 60))
+until coloured 2>/dev/null | grep -aF "Simulation:" | grep -qF $'\e[38;2;85;255;85m06/15/1990     1'; do
+    ((SECONDS < deadline)) || fail "the catch-up did not end within 60s"
+    sleep 0.1
+done
 tm send-keys -t zt L F F
 deadline=$((SECONDS + 120))
 until [ -s "$dir/printer.pid" ]; do
