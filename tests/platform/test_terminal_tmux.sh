@@ -68,6 +68,39 @@ wait_for() {
     done
 }
 
+# The foreground colour ("R;G;B") in which the status panel shows the
+# simulation time, read from a capture with escape sequences. tmux sets a
+# colour only where it changes, so the time's colour is the last one set
+# before it on its line.
+simulation_time_colour() {
+    python3 -c '
+import re, sys
+for line in sys.stdin:
+    if "Simulation:" not in line:
+        continue
+    time = re.search(r"\d\d:\d\d:\d\d UTC", line)
+    if not time:
+        continue
+    colour = ""
+    for params in re.findall(r"\x1b\[([0-9;]*)m", line[:time.start()]):
+        fields = params.split(";")
+        i = 0
+        while i < len(fields):
+            if fields[i] in ("", "0", "39"):
+                colour = ""
+            elif fields[i] == "38" and i + 4 < len(fields) and fields[i + 1] == "2":
+                colour = ";".join(fields[i + 2:i + 5])
+                i += 4
+            elif fields[i] in ("38", "48") and i + 2 < len(fields) and fields[i + 1] == "5":
+                i += 2
+            elif fields[i] == "48" and i + 4 < len(fields) and fields[i + 1] == "2":
+                i += 4
+            i += 1
+    print(colour)
+    break
+'
+}
+
 expect_screen() { screen | grep -qF -- "$1" || fail "no \"$1\" on the screen"; }
 expect_coloured() { coloured | grep -qF -- "$1" || fail "no \"$1\" (with colours) on the screen"; }
 
@@ -149,8 +182,8 @@ wait_for "PRINTER TEST" 60
 # At x60 the first node then comes after a few seconds and starts the
 # printer command.
 deadline=$((SECONDS + 60))
-until coloured 2>/dev/null | grep -aF "Simulation:" | grep -qF $'\e[38;2;85;255;85m06/15/1990     1'; do
-    ((SECONDS < deadline)) || fail "the catch-up did not end within 60s"
+until [ "$(coloured 2>/dev/null | simulation_time_colour)" = "85;255;85" ]; do
+    ((SECONDS < deadline)) || fail "the simulation time is not LightGreen within 60s: \"$(coloured | simulation_time_colour)\""
     sleep 0.1
 done
 tm send-keys -t zt L F F
