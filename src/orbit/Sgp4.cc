@@ -16,7 +16,8 @@ using namespace sgp4;
 namespace {
 
 // sin and cos of sum = a + d from those of a when d is small, else by sinCos.
-inline void sinCosNear(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+[[gnu::always_inline]] inline void sinCosNear(double sum, double sinA, double cosA, double d, double &sinSum,
+                                              double &cosSum) {
     const double size = std::fabs(d);
     if (size < TinyAngle) {
         addTinyAngle(sinA, cosA, d, sinSum, cosSum);
@@ -43,13 +44,90 @@ inline double reduceTurns(double a) {
     return r;
 }
 
-[[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char* reason) {
+// Newton's passes for Kepler's equation EW - AXN sin EW + AYN cos EW =
+// CAPU from the second on, after a first pass from EW = CAPU that gave
+// step1; sinE and cosE hold the sine and cosine of CAPU and are left
+// with those of the EW the passes end at. A pass whose step is at most
+// KEPLER_TOLERANCE ends them without applying it, as the tenth pass does.
+void keplerPasses(double CAPU, double AXN, double AYN, double step1, double &sinE, double &cosE) {
+    double EW = CAPU + step1;
+    sinCosNear(EW, sinE, cosE, step1, sinE, cosE);
+    for (int pass = 2; pass <= KEPLER_PASSES; ++pass) {
+        const double TEMP3 = AXN * sinE;
+        const double TEMP4 = AYN * cosE;
+        const double TEMP5 = AXN * cosE;
+        const double TEMP6 = AYN * sinE;
+        // The Newton step EPW - EW, its sums grouped for a short chain.
+        const double step = ((CAPU - EW) + (TEMP3 - TEMP4)) / (1.0 - (TEMP5 + TEMP6));
+        if (std::fabs(step) <= KEPLER_TOLERANCE) return;
+        // After the last pass the sine and cosine of that pass are used.
+        if (pass == KEPLER_PASSES) return;
+        const double EPW = EW + step;
+        double sinNext, cosNext;
+        if (std::fabs(step) < 1e-7) {
+            // Past the first passes: sin step = step and cos step =
+            // 1 - step^2 / 2 to within 2e-22.
+            const double half = 0.5 * step * step;
+            sinNext = (sinE + cosE * step) - sinE * half;
+            cosNext = (cosE - sinE * step) - cosE * half;
+        } else {
+            sinCosNear(EPW, sinE, cosE, step, sinNext, cosNext);
+        }
+        EW = EPW;
+        sinE = sinNext;
+        cosE = cosNext;
+    }
+}
+
+// The passes after the first for a nearly circular orbit, where their
+// outcome follows from the first pass. With g(E) the residual of Kepler's
+// equation, its slope g1 = slope1 at E1 = CAPU and its higher derivatives
+// g2 = ESINE1, g3 = ECOSE1, g4 = -ESINE1 (each at most el, the
+// eccentricity, in size), a Newton step s1 leaves at E1 + s1 the residual
+// g2 s1^2/2 + g3 s1^3/6 + g4 s1^4/24 + ... and the slope g1 (1 + x) with
+// x = (g2 s1 + g3 s1^2/2 + ...) / g1; the second step is minus their
+// quotient. Its series give that step without the new sine, cosine and
+// division that the pass itself waits for. The second step decides, as
+// there, whether it is applied; a third would be below the tolerance.
+// True, with sinE and cosE turned to the final EW, when the prediction is
+// certain to well below the rounding of EW and far enough from the
+// tolerance for the decision; false, changing nothing, when keplerPasses
+// must run.
+[[gnu::always_inline]] inline bool predictedKeplerPasses(double CAPU, double AXN, double AYN, double ESINE1,
+                                                         double ECOSE1, double slope1, double step1, double &sinE,
+                                                         double &cosE) {
+    const double elBound = std::fabs(AXN) + std::fabs(AYN);
+    const double size1 = std::fabs(step1);
+    if (!(elBound < 0.5 && size1 < 1e-2)) return false;
+    const double inverseSlope = 1.0 / slope1;
+    const double step1Sq = step1 * step1;
+    const double residual = step1Sq * (0.5 * ESINE1 + step1 * (ECOSE1 * (1.0 / 6.0) - step1 * (ESINE1 * (1.0 / 24.0))));
+    const double x = step1 * (ESINE1 + 0.5 * ECOSE1 * step1) * inverseSlope;
+    const double step2 = -(residual * inverseSlope) * (1.0 - x * (1.0 - x));
+    const double size2 = std::fabs(step2);
+    // The error of the series left out (with 1 / g1 at most 2) and of the
+    // rounding; the pass's own sums carry a few units in the last place of
+    // CAPU, about 1e-15, into its step.
+    const double size1Cubed = size1 * step1Sq;
+    const double xCubed = std::fabs(x) * x * x;
+    const double predictionError =
+        0.02 * elBound * size1Cubed * step1Sq + size2 * (1.1 * xCubed + 0.7 * elBound * size1Cubed + 1e-15);
+    if (!(predictionError < 5e-17 && std::fabs(size2 - KEPLER_TOLERANCE) > predictionError + 2e-15 &&
+          elBound * size2 * size2 < 1e-11)) {
+        return false;
+    }
+    const double total = size2 > KEPLER_TOLERANCE ? step1 + step2 : step1;
+    sinCosNear(CAPU + total, sinE, cosE, total, sinE, cosE);
+    return true;
+}
+
+[[noreturn]] void decayed(double t, double e, double a, double radiusKm, const char *reason) {
     throw OrbitDecayedError(t, e, a, radiusKm, reason);
 }
 
 }  // namespace
 
-Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
+Sgp4State initialiseSgp4(const ElementSet &el, bool deepSpace) {
     Sgp4Coefficients s;
     const double XNO = el.meanMotion;
     const double EO = el.eccentricity;
@@ -157,13 +235,13 @@ Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
 
 namespace {
 
-Sgp4Result deepSpaceResult(const DeepSpaceVectors& v) { return {v.positionKm, v.velocityKms, v.positionKm}; }
+Sgp4Result deepSpaceResult(const DeepSpaceVectors &v) { return {v.positionKm, v.velocityKms, v.positionKm}; }
 
-Sgp4Result propagateNearEarth(const Sgp4State& state, double t);
+Sgp4Result propagateNearEarth(const Sgp4State &state, double t);
 
 }  // namespace
 
-Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
+Sgp4Result propagateSgp4(const Sgp4State &state, double t) {
     if (state.isDeepSpace()) {
         DeepSpaceIntegrator fromEpoch;
         return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), fromEpoch, t));
@@ -171,16 +249,16 @@ Sgp4Result propagateSgp4(const Sgp4State& state, double t) {
     return propagateNearEarth(state, t);
 }
 
-Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator, double t) {
+Sgp4Result propagateSgp4(const Sgp4State &state, DeepSpaceIntegrator &integrator, double t) {
     if (state.isDeepSpace()) return deepSpaceResult(propagateDeepSpace(state.deepSpaceCoefficients(), integrator, t));
     return propagateNearEarth(state, t);
 }
 
 namespace {
 
-Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
-    const ElementSet& el = state.elements();
-    const Sgp4Coefficients& s = state.coefficients();
+Sgp4Result propagateNearEarth(const Sgp4State &state, double t) {
+    const ElementSet &el = state.elements();
+    const Sgp4Coefficients &s = state.coefficients();
 
     const double XMO = el.meanAnomaly;
     const double XNODEO = el.raan;
@@ -209,6 +287,7 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     double sinOMEGA = sinOMGADF, cosOMEGA = cosOMGADF;
 
     // 2. The further drag terms.
+    bool eccentricityDone = false;
     if (s.ISIMP == 0) {
         const double DELOMG = s.OMGCOF * t;
         const double c = 1.0 + s.ETA * cosXMDF;
@@ -222,6 +301,19 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
         // XMP and OMEGA move by TEMP in opposite senses: one sine and
         // cosine of TEMP turns both.
         const double size = std::fabs(TEMP);
+        // E takes sin XMP only through BSTAR C5 (sin XMP - SINMO). Where
+        // that factor is small, sin XMP = sin XMDF + TEMP cos XMDF - TEMP^2
+        // / 2 sin XMDF to within TEMP^3 / 6, and E follows from TEMP by a
+        // few products instead of waiting for the turned sine: the
+        // propagation's longest chain of dependent operations runs through
+        // E. The neglected part moves E by less than 1e-20.
+        const double K5 = BSTAR * s.C5;
+        if (size < SmallAngle && std::fabs(K5) * (size * size * size) < 6e-20) {
+            const double early = TEMPE + K5 * (sinXMDF - s.SINMO);
+            const double slope = K5 * cosXMDF, curve = 0.5 * K5 * sinXMDF;
+            TEMPE = early + TEMP * (slope - curve * TEMP);
+            eccentricityDone = true;
+        }
         if (size < SmallAngle) {
             double sinD, cosD;
             if (size < TinyAngle) {
@@ -237,7 +329,7 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
             sinCos(XMP, sinXMP, cosXMP);
             sinCos(OMEGA, sinOMEGA, cosOMEGA);
         }
-        TEMPE = TEMPE + BSTAR * s.C5 * (sinXMP - s.SINMO);
+        if (!eccentricityDone) TEMPE = TEMPE + BSTAR * s.C5 * (sinXMP - s.SINMO);
         TEMPL = TEMPL + s.T3COF * TCUBE + TFOUR * (s.T4COF + t * s.T5COF);
     }
 
@@ -270,40 +362,30 @@ Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
     // cosine follow from those of XMDF and OMGADF; from the second pass on
     // they follow from those of the pass before and the small Newton step.
     const double CAPU = reduceTurns(XLT - XNODE);
-    double EW = CAPU;
     const double sinMO = sinXMDF * cosOMGADF + cosXMDF * sinOMGADF;
     const double cosMO = cosXMDF * cosOMGADF - sinXMDF * sinOMGADF;
     double SINEPW, COSEPW;
     sinCosNear(CAPU, sinMO, cosMO, s.XNODP * TEMPL + XLL, SINEPW, COSEPW);
-    double TEMP3 = 0, TEMP4 = 0, TEMP5 = 0, TEMP6 = 0;
     // The node's sine and cosine, for XNODEK = XNODE + a small term, here
     // where the passes below keep the processor waiting on their divisions.
     double sinXNODE, cosXNODE;
     sinCos(XNODE, sinXNODE, cosXNODE);
-    for (int pass = 1; pass <= KEPLER_PASSES; ++pass) {
+    double TEMP3 = AXN * SINEPW;
+    double TEMP4 = AYN * COSEPW;
+    double TEMP5 = AXN * COSEPW;
+    double TEMP6 = AYN * SINEPW;
+    // The first pass: CAPU - EW is 0.
+    const double ESINE1 = TEMP3 - TEMP4, ECOSE1 = TEMP5 + TEMP6;
+    const double slope1 = 1.0 - ECOSE1;
+    const double step1 = ESINE1 / slope1;
+    if (std::fabs(step1) > KEPLER_TOLERANCE) {
+        if (!predictedKeplerPasses(CAPU, AXN, AYN, ESINE1, ECOSE1, slope1, step1, SINEPW, COSEPW)) {
+            keplerPasses(CAPU, AXN, AYN, step1, SINEPW, COSEPW);
+        }
         TEMP3 = AXN * SINEPW;
         TEMP4 = AYN * COSEPW;
         TEMP5 = AXN * COSEPW;
         TEMP6 = AYN * SINEPW;
-        // The Newton step EPW - EW, its sums grouped for a short chain.
-        const double step = ((CAPU - EW) + (TEMP3 - TEMP4)) / (1.0 - (TEMP5 + TEMP6));
-        if (std::fabs(step) <= KEPLER_TOLERANCE) break;
-        const double EPW = EW + step;
-        // After the last pass the sine and cosine of that pass are used.
-        if (pass == KEPLER_PASSES) break;
-        double sinNext, cosNext;
-        if (std::fabs(step) < 1e-7) {
-            // Past the first passes: sin step = step and cos step =
-            // 1 - step^2 / 2 to within 2e-22.
-            const double half = 0.5 * step * step;
-            sinNext = (SINEPW + COSEPW * step) - SINEPW * half;
-            cosNext = (COSEPW - SINEPW * step) - COSEPW * half;
-        } else {
-            sinCosNear(EPW, SINEPW, COSEPW, step, sinNext, cosNext);
-        }
-        EW = EPW;
-        SINEPW = sinNext;
-        COSEPW = cosNext;
     }
 
     // 6. Short-period preliminaries.
