@@ -5,6 +5,7 @@
 
 #include "core/Earth.h"
 #include "core/ProgramState.h"
+#include "orbit/KeplerNearEarth.h"
 #include "orbit/Sgp4DeepSpace.h"
 
 namespace zentrack {
@@ -27,8 +28,6 @@ constexpr double TOTHRD = 0.6666666666666666;
 constexpr double ONETHRD = 0.3333333333333333;
 constexpr double C134_81 = 1.654320987654321;
 constexpr double PERIGEE_220 = 1.034492841559484;
-constexpr double KEPLER_TOLERANCE = 1e-10;
-constexpr int KEPLER_PASSES = 10;
 constexpr double VELOCITY_SCALE = 106.30225;
 }  // namespace sgp4
 
