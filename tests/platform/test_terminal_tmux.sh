@@ -70,34 +70,40 @@ wait_for() {
 
 # The foreground colour ("R;G;B") in which the status panel shows the
 # simulation time, read from a capture with escape sequences. tmux sets a
-# colour only where it changes, so the time's colour is the last one set
-# before it on its line.
+# colour only where it changes, and blanks may carry any colour, so the
+# line is read character by character with the colour set at each.
 simulation_time_colour() {
     python3 -c '
 import re, sys
 for line in sys.stdin:
-    if "Simulation:" not in line:
-        continue
-    time = re.search(r"\d\d:\d\d:\d\d UTC", line)
-    if not time:
-        continue
-    colour = ""
-    for params in re.findall(r"\x1b\[([0-9;]*)m", line[:time.start()]):
-        fields = params.split(";")
-        i = 0
-        while i < len(fields):
-            if fields[i] in ("", "0", "39"):
-                colour = ""
-            elif fields[i] == "38" and i + 4 < len(fields) and fields[i + 1] == "2":
-                colour = ";".join(fields[i + 2:i + 5])
-                i += 4
-            elif fields[i] in ("38", "48") and i + 2 < len(fields) and fields[i + 1] == "5":
-                i += 2
-            elif fields[i] == "48" and i + 4 < len(fields) and fields[i + 1] == "2":
-                i += 4
+    text, colours, colour, i = "", [], "", 0
+    while i < len(line):
+        escape = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+        if not escape:
+            text += line[i]
+            colours.append(colour)
             i += 1
-    print(colour)
-    break
+            continue
+        i += escape.end()
+        fields = escape.group(1).split(";")
+        k = 0
+        while k < len(fields):
+            if fields[k] in ("", "0", "39"):
+                colour = ""
+            elif fields[k] in ("38", "48") and k + 1 < len(fields) and fields[k + 1] == "2":
+                if fields[k] == "38":
+                    colour = ";".join(fields[k + 2:k + 5])
+                k += 4
+            elif fields[k] in ("38", "48") and k + 1 < len(fields) and fields[k + 1] == "5":
+                k += 2
+            k += 1
+    if "Simulation:" not in text:
+        continue
+    time = re.search(r"\d\d:\d\d:\d\d UTC", text)
+    if time:
+        shown = set(colours[time.start():time.start() + 8])
+        print(shown.pop() if len(shown) == 1 else "mixed")
+        break
 '
 }
 
