@@ -4,6 +4,7 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
+#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -83,7 +84,7 @@ double unKozai(double noKozai, double ecco, double inclo) {
 // quotient is taken as a product: it differs from x / 2 pi in the last bit
 // at most, so only an x within rounding of a whole turn can come out a
 // turn apart, which no sine or cosine of it notices.
-inline double turnsRemoved(double x) {
+[[gnu::always_inline]] inline double turnsRemoved(double x) {
     constexpr double inverseTwoPi = 1.0 / twopi;
     return x - twopi * std::trunc(x * inverseTwoPi);
 }
@@ -92,7 +93,7 @@ inline double turnsRemoved(double x) {
 // between -pi and pi. For the small turns of a step the arc tangent of
 // their ratio q by its series (to q^21, good to 1e-23 below q = 0.1)
 // spares the library's two-argument arc tangent.
-inline double turnFrom(double sinA, double cosA, double y, double x) {
+[[gnu::always_inline]] inline double turnFrom(double sinA, double cosA, double y, double x) {
     const double cross = y * cosA - x * sinA;
     const double dot = x * cosA + y * sinA;
     if (dot > 0.0 && std::fabs(cross) < 0.1 * dot) {
@@ -418,7 +419,8 @@ void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     in.xnddt = in.xnddt * in.xldot;
 }
 
-void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, MeanElements& m) {
+[[gnu::always_inline]] inline void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in,
+                                                            double t, MeanElements& m) {
     constexpr double stepp = 720.0, stepn = -720.0, step2 = 259200.0;
 
     m.em += c.dedt * t;
@@ -480,7 +482,7 @@ struct BodyTerms {
     double f2, f3, sinzf;
 };
 
-BodyTerms bodyTerms(double sinzm, double coszm, double e) {
+[[gnu::always_inline]] inline BodyTerms bodyTerms(double sinzm, double coszm, double e) {
     double sinzf, coszf;
     addSmallAngle(sinzm, coszm, 2.0 * e * sinzm, sinzf, coszf);
     return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * coszf, sinzf};
@@ -492,8 +494,8 @@ BodyTerms bodyTerms(double sinzm, double coszm, double e) {
 // radians, where the series of addTinyAngle are exact.
 constexpr double BodyGrid = 8.0;
 
-void bodyAngles(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t, double& sinSun, double& cosSun,
-                double& sinMoon, double& cosMoon) {
+[[gnu::always_inline]] inline void bodyAngles(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t,
+                                              double& sinSun, double& cosSun, double& sinMoon, double& cosMoon) {
     if (!(std::fabs(t) < 1e9)) {
         sinCos(c.zmos + zns * t, sinSun, cosSun);
         sinCos(c.zmol + znl * t, sinMoon, cosMoon);
@@ -511,8 +513,8 @@ void bodyAngles(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double 
     addTinyAngle(in.sinMoon, in.cosMoon, znl * dt, sinMoon, cosMoon);
 }
 
-void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t,
-                              PeriodicElements& p) {
+[[gnu::always_inline]] inline void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in,
+                                                            double t, PeriodicElements& p) {
     double sinSun, cosSun, sinMoon, cosMoon;
     bodyAngles(c, in, t, sinSun, cosSun, sinMoon, cosMoon);
     const BodyTerms sun = bodyTerms(sinSun, cosSun, zes);
@@ -578,7 +580,7 @@ void applyLunarSolarPeriodics(const DeepSpaceCoefficients& c, DeepSpaceIntegrato
 // epoch's; with one it stays within a small fraction x of it, where
 // (1 + x) to the -2/3 is its series to the fifth power (good to 1e-18
 // below x = 1e-3).
-double semiMajorAxisOfMeanMotion(const DeepSpaceCoefficients& c, double nm) {
+[[gnu::always_inline]] inline double semiMajorAxisOfMeanMotion(const DeepSpaceCoefficients& c, double nm) {
     if (c.irez == 0) return c.aoBase;
     const double x = nm / c.noUnkozai - 1.0;
     if (std::fabs(x) >= 1e-3) return std::pow(xke / nm, x2o3);
@@ -687,7 +689,12 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
     return c;
 }
 
-DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
+namespace {
+
+// The deep-space equations, inlined into one build of them for each
+// instruction set below.
+[[gnu::always_inline]] inline DeepSpaceVectors deepSpace(const DeepSpaceCoefficients& c,
+                                                         DeepSpaceIntegrator& integrator, double t) {
     // Secular gravity and drag (the simplified drag equations).
     const double xmdf = c.mo + c.mdot * t;
     const double argpdf = c.argpo + c.argpdot * t;
@@ -827,6 +834,26 @@ DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceInt
     if (!finite) cannotPropagate(t, p.ep, am, mrt * radiusearthkm, "no finite position");
     if (mrt < 1.0) cannotPropagate(t, p.ep, am, mrt * radiusearthkm, "radius below the Earth's equatorial radius");
     return out;
+}
+
+DeepSpaceVectors propagateDeepSpacePlain(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
+    return deepSpace(c, integrator, t);
+}
+
+#if ZENTRACK_FMA_CLONES
+ZENTRACK_TARGET_FMA DeepSpaceVectors propagateDeepSpaceFma(const DeepSpaceCoefficients& c,
+                                                           DeepSpaceIntegrator& integrator, double t) {
+    return deepSpace(c, integrator, t);
+}
+#endif
+
+}  // namespace
+
+DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
+#if ZENTRACK_FMA_CLONES
+    if (processorHasFma()) return propagateDeepSpaceFma(c, integrator, t);
+#endif
+    return propagateDeepSpacePlain(c, integrator, t);
 }
 
 }  // namespace zentrack
