@@ -22,20 +22,27 @@ constexpr double ModerateAngle = 0.1;
 constexpr double LargeAngle = 0.5;
 
 inline void addLargeAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    // The coefficients as products (a quotient by a constant would be a
+    // division of its own at every step).
+    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0, s11 = 1.0 / 110.0,
+                     s13 = 1.0 / 156.0, s15 = 1.0 / 210.0;
+    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0, c10 = 1.0 / 90.0,
+                     c12 = 1.0 / 132.0, c14 = 1.0 / 182.0;
     const double d2 = d * d;
-    double sinD = 1.0 - d2 / 210.0;  // from d^15 / 15! down to d
-    sinD = 1.0 - d2 / 110.0 * sinD;
-    sinD = 1.0 - d2 / 72.0 * sinD;
-    sinD = 1.0 - d2 / 42.0 * sinD;
-    sinD = 1.0 - d2 / 20.0 * sinD;
-    sinD = d * (1.0 - d2 / 6.0 * sinD);
-    double cosD = 1.0 - d2 / 182.0;  // from d^14 / 14! down to 1
-    cosD = 1.0 - d2 / 132.0 * cosD;
-    cosD = 1.0 - d2 / 90.0 * cosD;
-    cosD = 1.0 - d2 / 56.0 * cosD;
-    cosD = 1.0 - d2 / 30.0 * cosD;
-    cosD = 1.0 - d2 / 12.0 * cosD;
-    cosD = 1.0 - d2 / 2.0 * cosD;
+    double sinD = 1.0 - d2 * s15;  // from d^15 / 15! down to d
+    sinD = 1.0 - d2 * s13 * sinD;
+    sinD = 1.0 - d2 * s11 * sinD;
+    sinD = 1.0 - d2 * s9 * sinD;
+    sinD = 1.0 - d2 * s7 * sinD;
+    sinD = 1.0 - d2 * s5 * sinD;
+    sinD = d * (1.0 - d2 * s3 * sinD);
+    double cosD = 1.0 - d2 * c14;  // from d^14 / 14! down to 1
+    cosD = 1.0 - d2 * c12 * cosD;
+    cosD = 1.0 - d2 * c10 * cosD;
+    cosD = 1.0 - d2 * c8 * cosD;
+    cosD = 1.0 - d2 * c6 * cosD;
+    cosD = 1.0 - d2 * c4 * cosD;
+    cosD = 1.0 - d2 * c2 * cosD;
     sinSum = sinA * cosD + cosA * sinD;
     cosSum = cosA * cosD - sinA * sinD;
 }

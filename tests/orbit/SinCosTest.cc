@@ -97,5 +97,36 @@ TEST(SinCos, TinyAngleSeries) {
     EXPECT_LT(worst, 2.3e-16);
 }
 
+// The longer series over the ranges the deep-space Kepler passes use them
+// for: addSmallAngle up to ModerateAngle, addLargeAngle up to LargeAngle
+// (a step of half a radian, where a wrong high-order coefficient shows).
+TEST(SinCos, LongerIncrementSeries) {
+    if (!longDoubleIsWider()) GTEST_SKIP() << "long double is no wider than double here";
+    using Series = void (*)(double, double, double, double&, double&);
+    struct Case {
+        const char* name;
+        Series series;
+        double range;
+    };
+    for (const Case& series : {Case{"addSmallAngle", addSmallAngle, ModerateAngle},
+                               Case{"addLargeAngle", addLargeAngle, LargeAngle}}) {
+        double worst = 0;
+        for (const double a : {0.0, 0.4, 1.3, 2.2, 3.1, -1.9, -0.7}) {
+            const double sinA = static_cast<double>(sinl(a)), cosA = static_cast<double>(cosl(a));
+            for (int i = -20000; i <= 20000; ++i) {
+                const double d = series.range * i / 20000.0 * 0.99999;
+                double s, c;
+                series.series(sinA, cosA, d, s, c);
+                const long double sinD = sinl(static_cast<long double>(d)), cosD = cosl(static_cast<long double>(d));
+                worst = std::fmax(worst, std::fabs(static_cast<double>(s - (sinA * cosD + cosA * sinD))));
+                worst = std::fmax(worst, std::fabs(static_cast<double>(c - (cosA * cosD - sinA * sinD))));
+            }
+        }
+        // Measured: 1.8e-16 and 1.9e-16 (with 1 / 156 left out of the
+        // sine, addLargeAngle was 5e-15 off).
+        EXPECT_LT(worst, 2.3e-16) << series.name;
+    }
+}
+
 }  // namespace
 }  // namespace zentrack
