@@ -164,8 +164,9 @@ struct DeepSpaceCoefficients {
     double cc1 = 0, cc4 = 0, mdot = 0, argpdot = 0, nodedot = 0, nodecf = 0, t2cof = 0;
     // Sidereal angle of the epoch.
     double gsto = 0;
-    // sin and cos of the epoch's inclination, and (xke / no) to the 2/3.
-    double sinio = 0, cosio = 0, aoBase = 0;
+    // sin and cos of the epoch's inclination, (xke / no) to the 2/3, and
+    // 1 / no.
+    double sinio = 0, cosio = 0, aoBase = 0, inverseNoUnkozai = 0;
     // Lunar and solar periodics: solar (se2 ... sl4, sgh2 ... sh3) and
     // lunar (ee2, e3, xi2 ... xh3) coefficients and the mean anomalies of
     // the Moon and the Sun at the epoch.

@@ -582,7 +582,8 @@ constexpr double BodyGrid = 8.0;
 // below x = 1e-3).
 [[gnu::always_inline]] inline double semiMajorAxisOfMeanMotion(const DeepSpaceCoefficients& c, double nm) {
     if (c.irez == 0) return c.aoBase;
-    const double x = nm / c.noUnkozai - 1.0;
+    // nm - no is exact where they are this close.
+    const double x = (nm - c.noUnkozai) * c.inverseNoUnkozai;
     if (std::fabs(x) >= 1e-3) return std::pow(xke / nm, x2o3);
     constexpr double k1 = -2.0 / 3.0, k2 = 5.0 / 9.0, k3 = -40.0 / 81.0, k4 = 110.0 / 243.0, k5 = -308.0 / 729.0;
     return c.aoBase * (1.0 + x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5)))));
@@ -621,6 +622,7 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
     c.mo = p.mo;
     c.bstar = el.bstar;
     c.noUnkozai = unKozai(p.noKozai, p.ecco, p.inclo);
+    c.inverseNoUnkozai = 1.0 / c.noUnkozai;
     c.gsto = meanSiderealAngleIau82(c.epoch1950 + 2433281.5);
 
     // The near-Earth part's secular and drag coefficients.
@@ -709,6 +711,7 @@ namespace {
     if (!(m.nm > 0.0)) cannotPropagate(t, m.em, 0.0, 0.0, "mean motion at or below zero");
     const double aBase = semiMajorAxisOfMeanMotion(c, m.nm);
     const double am = aBase * tempa * tempa;
+    const double inverseAm = 1.0 / am;
     const double nm = xke / (am * std::sqrt(am));
     double em = m.em - tempe;
     if (!(em < 1.0 && em >= -0.001)) cannotPropagate(t, em, am, 0.0, "eccentricity out of range");
@@ -738,12 +741,17 @@ namespace {
     const double xlcof = std::fabs(cosip + 1.0) > 1.5e-12
                              ? -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip)
                              : -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / 1.5e-12;
-    double sinargpp, cosargpp;
+    // Kepler's equation starts from u = xl - nodep, which is mp + argpp and
+    // a small long-period term: its sine and cosine follow from those of
+    // mp + argpp, found beside those of argpp instead of after them.
+    double sinargpp, cosargpp, sinMeanArgument, cosMeanArgument;
     sinCos(p.argpp, sinargpp, cosargpp);
+    sinCos(p.mp + p.argpp, sinMeanArgument, cosMeanArgument);
     const double axnl = p.ep * cosargpp;
     double temp = 1.0 / (am * (1.0 - p.ep * p.ep));
     const double aynl = p.ep * sinargpp + temp * aycof;
-    const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
+    const double longPeriod = temp * xlcof * axnl;
+    const double xl = p.mp + p.argpp + p.nodep + longPeriod;
 
     // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
     // passes. Each pass uses the sine and cosine of eo1 at its start (the
@@ -757,7 +765,7 @@ namespace {
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1, coseo1;
-    sinCos(eo1, sineo1, coseo1);
+    sinCosOfSum(u, sinMeanArgument, cosMeanArgument, longPeriod, sineo1, coseo1);
     for (int ktr = 1;; ++ktr) {
         const double slope = 1.0 - coseo1 * axnl - sineo1 * aynl;
         const double residual = u - aynl * coseo1 + axnl * sineo1 - eo1;
@@ -784,12 +792,13 @@ namespace {
     const double pl = am * (1.0 - el2);
     if (!(pl >= 0.0)) cannotPropagate(t, p.ep, am, 0.0, "semi-latus rectum below zero");
     const double rl = am * (1.0 - ecose);
-    const double inverseRl = 1.0 / rl;
+    // am / rl straight from the eccentric anomaly, and 1 / rl from it.
+    const double amOverRl = 1.0 / (1.0 - ecose);
+    const double inverseRl = amOverRl * inverseAm;
     const double rdotl = std::sqrt(am) * esine * inverseRl;
     const double rvdotl = std::sqrt(pl) * inverseRl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
-    const double amOverRl = am * inverseRl;
     const double sinu = amOverRl * (sineo1 - aynl - axnl * temp);
     const double cosu = amOverRl * (coseo1 - axnl + aynl * temp);
     const double sin2u = (cosu + cosu) * sinu;
@@ -813,9 +822,20 @@ namespace {
 
     // Orientation vectors: su, the node and the inclination each move by a
     // small short-period term from angles whose sines are known.
-    const double norm = std::sqrt(sinu * sinu + cosu * cosu);
-    const double inverseNorm = norm > 0.0 ? 1.0 / norm : 0.0;
-    const double sinsu0 = norm > 0.0 ? sinu * inverseNorm : 0.0, cossu0 = norm > 0.0 ? cosu * inverseNorm : 1.0;
+    // (cosu, sinu) has unit length but for rounding, where 1 / sqrt(1 + d)
+    // is 1 - d / 2 to within 3/8 d^2 (below 4e-17 for |d| below 1e-8).
+    const double normSq = sinu * sinu + cosu * cosu;
+    double sinsu0, cossu0;
+    if (std::fabs(normSq - 1.0) < 1e-8) {
+        const double scale = 1.5 - 0.5 * normSq;
+        sinsu0 = sinu * scale;
+        cossu0 = cosu * scale;
+    } else {
+        const double norm = std::sqrt(normSq);
+        const double inverseNorm = norm > 0.0 ? 1.0 / norm : 0.0;
+        sinsu0 = norm > 0.0 ? sinu * inverseNorm : 0.0;
+        cossu0 = norm > 0.0 ? cosu * inverseNorm : 1.0;
+    }
     double sinsu, cossu, snod, cnod, sini, cosi;
     if (std::fabs(dsu) < SmallAngle) {
         addIncrement(sinsu0, cossu0, dsu, sinsu, cossu);
