@@ -88,8 +88,20 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
           elBound * size2 * size2 < 1e-11)) {
         return false;
     }
-    const double total = size2 > sgp4::KEPLER_TOLERANCE ? step1 + step2 : step1;
-    sinCosOfSum(CAPU + total, sinE, cosE, total, sinE, cosE);
+    // The turn by the first step needs nothing of the prediction, so the
+    // two proceed side by side; the second step turns the result as the
+    // passes turn it.
+    sinCosOfSum(CAPU + step1, sinE, cosE, step1, sinE, cosE);
+    if (size2 > sgp4::KEPLER_TOLERANCE) {
+        if (size2 < 1e-7) {
+            const double half = 0.5 * step2 * step2;
+            const double sinNext = (sinE + cosE * step2) - sinE * half;
+            cosE = (cosE - sinE * step2) - cosE * half;
+            sinE = sinNext;
+        } else {
+            sinCosOfSum(CAPU + step1 + step2, sinE, cosE, step2, sinE, cosE);
+        }
+    }
     return true;
 }
 
