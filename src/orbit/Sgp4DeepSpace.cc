@@ -467,11 +467,12 @@ void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     else m.mm = xl - m.nodem - m.argpm + theta;
 }
 
-// Osculating elements after the lunar-solar periodics at t, with the sine
-// and cosine of the inclination and the node that the rest needs.
+// Osculating elements after the lunar-solar periodics at t, with the sines
+// and cosines of the inclination, the node, the perigee and mp + argpp that
+// the rest needs.
 struct PeriodicElements {
     double ep, inclp, nodep, argpp, mp;
-    double sinip, cosip, sinnodep, cosnodep;
+    double sinip, cosip, sinnodep, cosnodep, sinargpp, cosargpp, sinMeanArgument, cosMeanArgument;
 };
 
 // The periodic terms of one body from the sine and cosine of its mean
@@ -541,18 +542,27 @@ constexpr double BodyGrid = 8.0;
     p.ep = p.ep + pe;
     sinCosOfSum(p.inclp, c.sinio, c.cosio, p.inclp - c.inclo, p.sinip, p.cosip);
     const double sinip = p.sinip, cosip = p.cosip;
+    // The node's sine and cosine before the periodics: they need not wait
+    // for them.
+    double sinop, cosop;
+    sinCos(p.nodep, sinop, cosop);
     if (p.inclp >= 0.2) {
+        // The periodics move the node, the perigee and mp + argpp by small
+        // terms, which turn the sines and cosines of the angles before them.
+        double sinArgument, cosArgument, sinMean, cosMean;
+        sinCos(p.argpp, sinArgument, cosArgument);
+        sinCos(p.mp + p.argpp, sinMean, cosMean);
         ph = ph / sinip;
         pgh = pgh - cosip * ph;
         p.argpp = p.argpp + pgh;
         p.nodep = p.nodep + ph;
         p.mp = p.mp + pl;
-        sinCos(p.nodep, p.sinnodep, p.cosnodep);
+        sinCosOfSum(p.nodep, sinop, cosop, ph, p.sinnodep, p.cosnodep);
+        sinCosOfSum(p.argpp, sinArgument, cosArgument, pgh, p.sinargpp, p.cosargpp);
+        sinCosOfSum(p.mp + p.argpp, sinMean, cosMean, pl + pgh, p.sinMeanArgument, p.cosMeanArgument);
     } else {
         // Lyddane's modification: the node through its direction cosines,
         // which stay defined near zero inclination.
-        double sinop, cosop;
-        sinCos(p.nodep, sinop, cosop);
         double alfdp = sinip * sinop;
         double betdp = sinip * cosop;
         const double dalf = ph * cosop + pinc * cosip * sinop;
@@ -573,6 +583,8 @@ constexpr double BodyGrid = 8.0;
         p.cosnodep = norm > 0.0 ? betdp * inverseNorm : 1.0;
         p.mp = p.mp + pl;
         p.argpp = xls - p.mp - cosip * p.nodep;
+        sinCos(p.argpp, p.sinargpp, p.cosargpp);
+        sinCos(p.mp + p.argpp, p.sinMeanArgument, p.cosMeanArgument);
     }
 }
 
@@ -721,7 +733,7 @@ namespace {
     const double nodem = turnsRemoved(m.nodem);
     const double argpm = turnsRemoved(m.argpm);
     xlm = turnsRemoved(xlm);
-    PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0};
+    PeriodicElements p{em, m.inclm, nodem, argpm, turnsRemoved(xlm - argpm - nodem), 0, 0, 0, 0, 0, 0, 0, 0};
 
     applyLunarSolarPeriodics(c, integrator, t, p);
     if (p.inclp < 0.0) {
@@ -731,6 +743,10 @@ namespace {
         p.sinnodep = -p.sinnodep;
         p.cosnodep = -p.cosnodep;
         p.argpp = p.argpp - pi;
+        p.sinargpp = -p.sinargpp;
+        p.cosargpp = -p.cosargpp;
+        p.sinMeanArgument = -p.sinMeanArgument;
+        p.cosMeanArgument = -p.cosMeanArgument;
     }
     if (!(p.ep >= 0.0 && p.ep <= 1.0)) cannotPropagate(t, p.ep, am, 0.0, "eccentricity out of range");
 
@@ -743,10 +759,9 @@ namespace {
                              : -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / 1.5e-12;
     // Kepler's equation starts from u = xl - nodep, which is mp + argpp and
     // a small long-period term: its sine and cosine follow from those of
-    // mp + argpp, found beside those of argpp instead of after them.
-    double sinargpp, cosargpp, sinMeanArgument, cosMeanArgument;
-    sinCos(p.argpp, sinargpp, cosargpp);
-    sinCos(p.mp + p.argpp, sinMeanArgument, cosMeanArgument);
+    // mp + argpp.
+    const double sinargpp = p.sinargpp, cosargpp = p.cosargpp;
+    const double sinMeanArgument = p.sinMeanArgument, cosMeanArgument = p.cosMeanArgument;
     const double axnl = p.ep * cosargpp;
     double temp = 1.0 / (am * (1.0 - p.ep * p.ep));
     const double aynl = p.ep * sinargpp + temp * aycof;
