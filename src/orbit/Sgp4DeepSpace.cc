@@ -789,15 +789,7 @@ namespace {
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
         if (!(std::fabs(tem5) >= 1.0e-12) || ktr >= 10) break;
-        if (std::fabs(tem5) < SmallAngle) {
-            addIncrement(sineo1, coseo1, tem5, sineo1, coseo1);
-        } else if (std::fabs(tem5) < ModerateAngle) {
-            addSmallAngle(sineo1, coseo1, tem5, sineo1, coseo1);
-        } else if (std::fabs(tem5) < LargeAngle) {
-            addLargeAngle(sineo1, coseo1, tem5, sineo1, coseo1);
-        } else {
-            sinCos(eo1, sineo1, coseo1);
-        }
+        sinCosTurned(eo1, sineo1, coseo1, tem5, sineo1, coseo1);
     }
 
     // Short-period preliminaries.
