@@ -3,9 +3,29 @@
 // propagators (near-Earth and deep-space) end.
 #pragma once
 
+#include <cmath>
+
 #include "core/ProgramState.h"
 
 namespace zentrack {
+
+// The sine and cosine of the argument of latitude from a point (cosu, sinu)
+// that has unit length but for rounding: scaled to unit length, where
+// 1 / sqrt(1 + d) is 1 - d/2 to within 3/8 d^2 (below 4e-17 for |d| below
+// 1e-8); the angle of the point (arctan of sinu over cosu) has exactly
+// these.
+inline void unitDirection(double sinu, double cosu, double& sinUnit, double& cosUnit) {
+    const double normSq = sinu * sinu + cosu * cosu;
+    if (std::fabs(normSq - 1.0) < 1e-8) {
+        const double scale = 1.5 - 0.5 * normSq;
+        sinUnit = sinu * scale;
+        cosUnit = cosu * scale;
+    } else {
+        const double norm = std::sqrt(normSq);
+        sinUnit = norm > 0.0 ? sinu / norm : 0.0;
+        cosUnit = norm > 0.0 ? cosu / norm : 1.0;
+    }
+}
 
 // radiusKm: the distance; rdot and rfdot: the radial and transverse rates
 // (Earth radii per minute), turned to km/s by velocityScale; the sines and

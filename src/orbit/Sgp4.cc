@@ -320,21 +320,9 @@ namespace {
     const double COSU = TEMP2 * (COSEPW - AXN + AYN * ESINE * TEMP3);
     const double SINU = TEMP2 * (SINEPW - AYN - AXN * ESINE * TEMP3);
     // U is the angle of the point (COSU, SINU); only its sine and cosine
-    // are used, and those are SINU and COSU scaled to unit length (the
-    // angle arcTanSigned(SINU, COSU) has exactly these).
-    // Their length differs from 1 by rounding only, and 1 / sqrt(1 + d) is
-    // 1 - d/2 to within 3/8 d^2 (below 4e-17 for |d| below 1e-8).
-    const double normSq = SINU * SINU + COSU * COSU;
+    // are used.
     double sinU, cosU;
-    if (std::fabs(normSq - 1.0) < 1e-8) {
-        const double scale = 1.5 - 0.5 * normSq;
-        sinU = SINU * scale;
-        cosU = COSU * scale;
-    } else {
-        const double norm = std::sqrt(normSq);
-        sinU = norm > 0.0 ? SINU / norm : 0.0;
-        cosU = norm > 0.0 ? COSU / norm : 1.0;
-    }
+    unitDirection(SINU, COSU, sinU, cosU);
     const double SIN2U = 2.0 * SINU * COSU;
     const double COS2U = 2.0 * COSU * COSU - 1.0;
     TEMP = 1.0 / PL;

@@ -829,20 +829,8 @@ namespace {
 
     // Orientation vectors: su, the node and the inclination each move by a
     // small short-period term from angles whose sines are known.
-    // (cosu, sinu) has unit length but for rounding, where 1 / sqrt(1 + d)
-    // is 1 - d / 2 to within 3/8 d^2 (below 4e-17 for |d| below 1e-8).
-    const double normSq = sinu * sinu + cosu * cosu;
     double sinsu0, cossu0;
-    if (std::fabs(normSq - 1.0) < 1e-8) {
-        const double scale = 1.5 - 0.5 * normSq;
-        sinsu0 = sinu * scale;
-        cossu0 = cosu * scale;
-    } else {
-        const double norm = std::sqrt(normSq);
-        const double inverseNorm = norm > 0.0 ? 1.0 / norm : 0.0;
-        sinsu0 = norm > 0.0 ? sinu * inverseNorm : 0.0;
-        cossu0 = norm > 0.0 ? cosu * inverseNorm : 1.0;
-    }
+    unitDirection(sinu, cosu, sinsu0, cossu0);
     double sinsu, cossu, snod, cnod, sini, cosi;
     if (std::fabs(dsu) < SmallAngle) {
         addIncrement(sinsu0, cossu0, dsu, sinsu, cossu);
