@@ -16,6 +16,20 @@ constexpr double KEPLER_TOLERANCE = 1e-10;
 constexpr int KEPLER_PASSES = 10;
 }  // namespace sgp4
 
+// sinE and cosE turned by a Newton step to those of sum = EW + step. Past
+// the first passes, sin step = step and cos step = 1 - step^2 / 2 to within
+// 2e-22.
+[[gnu::always_inline]] inline void turnByStep(double sum, double step, double& sinE, double& cosE) {
+    if (std::fabs(step) < 1e-7) {
+        const double half = 0.5 * step * step;
+        const double sinNext = (sinE + cosE * step) - sinE * half;
+        cosE = (cosE - sinE * step) - cosE * half;
+        sinE = sinNext;
+    } else {
+        sinCosOfSum(sum, sinE, cosE, step, sinE, cosE);
+    }
+}
+
 // Newton's passes for Kepler's equation EW - AXN sin EW + AYN cos EW =
 // CAPU from the second on, after a first pass from EW = CAPU that gave
 // step1; sinE and cosE hold the sine and cosine of CAPU and are left
@@ -34,20 +48,8 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
         if (std::fabs(step) <= sgp4::KEPLER_TOLERANCE) return;
         // After the last pass the sine and cosine of that pass are used.
         if (pass == sgp4::KEPLER_PASSES) return;
-        const double EPW = EW + step;
-        double sinNext, cosNext;
-        if (std::fabs(step) < 1e-7) {
-            // Past the first passes: sin step = step and cos step =
-            // 1 - step^2 / 2 to within 2e-22.
-            const double half = 0.5 * step * step;
-            sinNext = (sinE + cosE * step) - sinE * half;
-            cosNext = (cosE - sinE * step) - cosE * half;
-        } else {
-            sinCosOfSum(EPW, sinE, cosE, step, sinNext, cosNext);
-        }
-        EW = EPW;
-        sinE = sinNext;
-        cosE = cosNext;
+        EW = EW + step;
+        turnByStep(EW, step, sinE, cosE);
     }
 }
 
@@ -92,16 +94,7 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
     // two proceed side by side; the second step turns the result as the
     // passes turn it.
     sinCosOfSum(CAPU + step1, sinE, cosE, step1, sinE, cosE);
-    if (size2 > sgp4::KEPLER_TOLERANCE) {
-        if (size2 < 1e-7) {
-            const double half = 0.5 * step2 * step2;
-            const double sinNext = (sinE + cosE * step2) - sinE * half;
-            cosE = (cosE - sinE * step2) - cosE * half;
-            sinE = sinNext;
-        } else {
-            sinCosOfSum(CAPU + step1 + step2, sinE, cosE, step2, sinE, cosE);
-        }
-    }
+    if (size2 > sgp4::KEPLER_TOLERANCE) turnByStep(CAPU + step1 + step2, step2, sinE, cosE);
     return true;
 }
 

@@ -103,16 +103,15 @@ inline void sinCosOfSum(double sum, double sinA, double cosA, double d, double& 
 // sin and cos of sum = a + d from those of a, by the shortest of the
 // series above that is exact for d, for increments up to LargeAngle; by
 // sinCos beyond.
-[[gnu::always_inline]] inline void sinCosTurned(double sum, double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+[[gnu::always_inline]] inline void sinCosTurned(double sum, double sinA, double cosA, double d, double& sinSum,
+                                                double& cosSum) {
     const double size = std::fabs(d);
-    if (size < SmallAngle) {
-        addIncrement(sinA, cosA, d, sinSum, cosSum);
+    if (size < SmallAngle || size >= LargeAngle) {
+        sinCosOfSum(sum, sinA, cosA, d, sinSum, cosSum);
     } else if (size < ModerateAngle) {
         addSmallAngle(sinA, cosA, d, sinSum, cosSum);
-    } else if (size < LargeAngle) {
-        addLargeAngle(sinA, cosA, d, sinSum, cosSum);
     } else {
-        sinCos(sum, sinSum, cosSum);
+        addLargeAngle(sinA, cosA, d, sinSum, cosSum);
     }
 }
 
