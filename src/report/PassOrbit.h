@@ -32,11 +32,22 @@ public:
 
     // Reads only the orbit: safe to call from several threads.
     LookSample look(double t) const;
+    // The look angles with the range rate (km/s, positive while the range
+    // grows): the derivative of the range from the propagated position and
+    // velocity and the site's motion with the Earth's rotation, never from
+    // differences of positions. The simple model has no velocity: its rate
+    // is that of the site alone.
+    struct TrackSample {
+        LookSample look;
+        double rangeRateKms = 0;
+    };
+    TrackSample track(double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }
 
 private:
+    LookSample lookAt(const OrbitPosition& p, double t) const;
     MissionOrbit orbit_;
     SiteModel model_ = SiteModel::Spherical;
     SiteFrame site_;
