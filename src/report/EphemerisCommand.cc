@@ -110,7 +110,7 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
-    return elementSetOrbit(elements, site, r.deepSpace);
+    return elementSetOrbit(elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -214,12 +214,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--simple", "--deep-space"},
+    if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
                            "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -227,10 +228,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             r.simple = true;
             continue;
         }
-        if (option == "--deep-space") {
-            r.deepSpace = true;
-            continue;
-        }
+        if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;

@@ -236,13 +236,13 @@ struct RunSettings {
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
     Int16 displayKind = Vga640x480;
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;
 };
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
     if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
-    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.model);
 }
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -597,12 +597,13 @@ std::string passesUsage() {
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
     bool haveSatellite = false;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
                            "--adapter"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -610,7 +611,6 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--visible") r.visible = true;
         if (option == "--utc") r.utc = true;
-        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -694,7 +694,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
     run.displayKind = state.display.kind;
-    run.propagator = r.propagator;
+    run.model = r.model;
 
     const std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
