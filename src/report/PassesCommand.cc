@@ -255,7 +255,10 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
         return result;
     }
-    const LookFunction look = [&](double t) { return orbit->look(t); };
+    // One integrator for the whole search: a deep-space set's resonance is
+    // integrated once over the window, however the search moves in it.
+    DeepSpaceIntegrator integrator;
+    const LookFunction look = [&](double t) { return orbit->look(integrator, t); };
     PassSearchRequest request;
     request.startSeconds = orbit->elapsedAt(run.startUtc);
     request.endSeconds = request.startSeconds + run.days * 86400.0;
