@@ -122,7 +122,7 @@ TEST(Sgp4DeepSpace, SearchBackAndForthEqualsAFreshIntegration) {
         times.push_back(x);
     for (const char* set : {"GEO", "MOLNIYA", "GEO INCLINED"}) {
         SCOPED_TRACE(set);
-        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), true);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), Sgp4Model::Revised);
         ASSERT_NE(state.deepSpaceCoefficients().irez, 0);
         DeepSpaceIntegrator kept;
         int mismatches = 0;
@@ -155,7 +155,7 @@ TEST(Sgp4DeepSpace, OneIntegratorFollowsTheSetItIsGiven) {
     for (int round = 0; round < 2; ++round) {
         for (const ElementSet& set : sets) {
             slot.reset();
-            slot.emplace(initialiseSgp4(set, true));
+            slot.emplace(initialiseSgp4(set, Sgp4Model::Revised));
             if (place) {
                 ASSERT_EQ(&*slot, place);
             }
