@@ -57,7 +57,8 @@ struct CommandFiles {
     HostFileSystem settings, elements;
 };
 
-// Option values.
+// Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
+// finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
 // LAT,LON,ELEV_M with |LAT| <= 90.
 bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM);

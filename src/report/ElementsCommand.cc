@@ -530,8 +530,10 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
         } else if (option == "--base-url") {
             r.baseUrl = value;
         } else if (option == "--timeout") {
-            if (!parseNumber(value, r.timeoutSeconds) || !(r.timeoutSeconds > 0) || r.timeoutSeconds > 3600) {
-                error = "--timeout must be a number of seconds above 0, not '" + value + "'";
+            // The transfer library counts whole milliseconds and takes 0 for
+            // no limit at all.
+            if (!parseNumber(value, r.timeoutSeconds) || !(r.timeoutSeconds >= 0.001) || r.timeoutSeconds > 3600) {
+                error = "--timeout must be a number of seconds from 0.001 to 3600, not '" + value + "'";
                 return false;
             }
         } else {
