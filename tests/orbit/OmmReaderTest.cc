@@ -154,6 +154,9 @@ TEST(TleWriter, ValuesTheTwoLineFormCannotHoldAreRefused) {
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 100.0; }},
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 99.999999996; }},
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 0; }},
+        // Above 0, but written as 0.00000000, which the readers refuse.
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 1e-300; }},
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 4.9e-9; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = 1.0; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = -0.999999; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = 1e308; }},
