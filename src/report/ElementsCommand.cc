@@ -350,6 +350,21 @@ int runConvert(const ElementsRequest&, const std::string& inputName, const std::
     return writeElementFile(w, "", outName, s, leftOutCount(omm, w.count));
 }
 
+// The first object of an answer with the catalogue number, and the
+// problems of the answer's objects (an object that could not be read may
+// be the one asked for).
+OmmReadResult onlyObject(const OmmReadResult& omm, long catalogueNumber) {
+    OmmReadResult asked;
+    asked.format = omm.format;
+    asked.problems = omm.problems;
+    for (const OmmRecord& record : omm.records)
+        if (record.catalogueNumber == catalogueNumber) {
+            asked.records.push_back(record);
+            break;
+        }
+    return asked;
+}
+
 std::string downloadHeader(const std::vector<std::string>& urls, std::int64_t oldest) {
     std::string source = urls.front();
     if (urls.size() > 1) source += " and " + std::to_string(urls.size() - 1) + " more";
@@ -409,8 +424,24 @@ int runFetch(const ElementsRequest& r, const std::string& inputName, const std::
             continue;
         }
         const int before = w.count;
-        addOmmRecords(w, answers[i].read.omm, s);
-        leftOut += leftOutCount(answers[i].read.omm, w.count - before);
+        if (r.action != ElementsRequest::Action::Update) {
+            addOmmRecords(w, answers[i].read.omm, s);
+            leftOut += leftOutCount(answers[i].read.omm, w.count - before);
+            continue;
+        }
+        // Update: only the object asked for replaces its old set; whatever
+        // else the answer holds is left out.
+        const OmmReadResult asked = onlyObject(answers[i].read.omm, old[i].catalogueNumber);
+        const std::size_t others = answers[i].read.omm.records.size() - asked.records.size();
+        if (others > 0)
+            report(s.err, "warning: the answer for " + std::to_string(old[i].catalogueNumber) + " also held " +
+                              std::to_string(others) + " other object" + (others == 1 ? "" : "s") +
+                              ", left out");
+        addOmmRecords(w, asked, s);
+        if (w.count == before) {
+            report(s.err, "warning: no data for " + std::to_string(old[i].catalogueNumber) + "; its old set is kept");
+            addRecord(w, old[i].name, old[i].line1, old[i].line2);
+        }
     }
     const std::string note =
         cached == 0 ? ""

@@ -74,6 +74,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(CSV[:100])
             self.wfile.flush()
             self.server.release.wait(30)  # until the test ends
+        elif url.path == "/every/gp.php":
+            # A service that answers every query with all its objects.
+            self.send(200, CSV, "text/csv")
         elif url.path == "/gp.php" and query.get("FORMAT") == ["csv"]:
             if "CATNR" in query:
                 self.send(200, row_for(query["CATNR"][0]), "text/csv")
@@ -222,6 +225,26 @@ class FetchTest(unittest.TestCase):
         self.assertIn("no data for 5", r.stderr)
         body = self.read("STATIONS.TXT").split(b"\r\n", 2)[2]
         self.assertEqual(body, self.converted(os.path.join(OMM, "objects.csv")) + gone)
+
+    def test_update_keeps_only_the_object_asked_for(self):
+        r = self.run_zentrack("fetch", "--catnr", "25544", "--base-url", self.base + "/gp.php", "--out", "MY.TXT")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        gone = b"VANGUARD 1\r\n1 00005U 58002B   20287.20333880 -.00000016  00000-0 -22483-4 0  9998\r\n" \
+               b"2 00005  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218149\r\n"
+        with open(os.path.join(self.work, "MY.TXT"), "ab") as f:
+            f.write(gone)
+        before = self.read("MY.TXT").split(b"\r\n", 2)[2]
+        r = self.run_zentrack("fetch", "--update", "MY.TXT", "--base-url", self.base + "/every/gp.php", "--force")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # The answer for 25544 held three more objects; the one for 5 none
+        # of that number: its old set stays.
+        self.assertEqual(self.read("MY.TXT").split(b"\r\n", 2)[2], before)
+        warnings = [l for l in r.stderr.splitlines() if "warning" in l]
+        self.assertIn("the answer for 25544 also held 3 other objects, left out", r.stderr)
+        self.assertIn("the answer for 5 also held 4 other objects, left out", r.stderr)
+        self.assertIn("no data for 5; its old set is kept", r.stderr)
+        self.assertIn("wrote 2 element sets", r.stderr)
+        self.assertTrue(all("25544" in l or " 5" in l or "340000" in l for l in warnings), warnings)
 
     def test_arguments(self):
         for args in (["fetch", "--url", self.base + "/csv"], ["fetch"], ["fetch", "--group", "a", "--name", "b"],
