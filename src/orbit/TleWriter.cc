@@ -6,6 +6,7 @@
 
 #include "orbit/Alpha5.h"
 #include "orbit/ElementFile.h"
+#include "platform/VisibleText.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -63,8 +64,9 @@ std::string internationalDesignator(const std::string& objectId) {
 }
 
 std::string nameLine(const OmmRecord& r) {
-    std::string name;
-    for (char c : r.objectName) name += (static_cast<unsigned char>(c) < ' ') ? ' ' : c;
+    // Control characters (C0, DEL, U+0080 to U+009F) become blanks: the
+    // file is shown by other programs too.
+    std::string name = controlCharactersBlanked(r.objectName);
     const auto first = name.find_first_not_of(' ');
     name = first == std::string::npos ? "" : name.substr(first);
     while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -14,6 +14,7 @@
 #include "platform/HostFileSystem.h"
 #include "platform/PosixIo.h"
 #include "platform/UpperCase.h"
+#include "platform/VisibleText.h"
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
 #include "report/BatchCommand.h"
@@ -30,7 +31,9 @@ namespace {
 constexpr std::int64_t CacheSeconds = 2 * 3600;
 const char* const CacheMagic = "ZENTRACK CACHE 1";
 
-void report(std::ostream& err, const std::string& text) { err << "zentrack elements: " << text << "\n"; }
+// Messages carry names and lines of the answers: their control characters
+// are shown, never sent to the terminal.
+void report(std::ostream& err, const std::string& text) { err << "zentrack elements: " << visibleText(text) << "\n"; }
 
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
@@ -297,8 +300,8 @@ void addOmmRecords(Written& w, const OmmReadResult& omm, ElementsServices& s) {
             const double nowJd = s.nowUnixSeconds / 86400.0 + 2440587.5;
             const CivilMicros epochMicros =
                 static_cast<CivilMicros>(std::llround((e.epochJulianDay - 2440587.5) * 86400.0)) * MicrosPerSecond;
-            std::string name = lines.name.substr(0, 24);
-            name.resize(25, ' ');
+            std::string name = visibleText(lines.name.substr(0, 24));
+            if (name.size() < 25) name.resize(25, ' ');
             s.err << "  " << name << lines.line1.substr(2, 5) << "  " << utcText(epochMicros) << " UTC  age "
                   << formatPicture("####.##", nowJd - e.epochJulianDay) << " days\n";
         }
@@ -613,7 +616,7 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ElementsRequest request;
     std::string error;
     if (!parseElementsArguments(args, request, error)) {
-        err << "zentrack elements: " << error << "\n" << "Try 'zentrack elements --help'.\n";
+        err << "zentrack elements: " << visibleText(error) << "\n" << "Try 'zentrack elements --help'.\n";
         return 2;
     }
     if (request.action == ElementsRequest::Action::Help) {

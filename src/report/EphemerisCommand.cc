@@ -17,6 +17,7 @@
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"
 #include "platform/VirtualDisplay.h"
+#include "platform/VisibleText.h"
 #include "report/BatchOutput.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
@@ -29,11 +30,13 @@ const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
 
-// Error lines carry the program's own texts after the command's name.
+// Error lines carry the program's own texts after the command's name;
+// names and lines of the element file in them show their control
+// characters.
 void report(std::ostream& err, const std::string& text) {
     std::string t = text;
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    err << "zentrack ephemeris: " << t << "\n";
+    err << "zentrack ephemeris: " << visibleText(t) << "\n";
 }
 
 class StreamMessages : public RecordMessages {
@@ -334,7 +337,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
     EphemerisRequest request;
     std::string error;
     if (!parseEphemerisArguments(args, request, error)) {
-        err << "zentrack ephemeris: " << error << "\n" << "Try 'zentrack ephemeris --help'.\n";
+        err << "zentrack ephemeris: " << visibleText(error) << "\n" << "Try 'zentrack ephemeris --help'.\n";
         return 2;
     }
     if (request.help) {

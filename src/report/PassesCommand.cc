@@ -17,6 +17,7 @@
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
 #include "platform/ProgressLine.h"
+#include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
@@ -37,7 +38,9 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << text << "\n"; }
+// Messages carry the names of the element sets: their control characters
+// are shown, never sent to the terminal.
+void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
 
 class StreamMessages : public RecordMessages {
 public:
@@ -162,20 +165,28 @@ std::string weekday(const CivilDateTime& c) {
     return names[((days + 4) % 7 + 7) % 7];
 }
 
-std::string csvText(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+std::string csvText(const std::string& text) {
+    const std::string s = visibleText(text);
+    if (s.find_first_of(",\"") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
 }
 
+// A JSON string; control characters (C0, DEL and U+0080 to U+009F) are
+// escaped, so that the text reaches no terminal raw.
 std::string jsonText(const std::string& s) {
     std::string q = "\"";
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        unsigned code = 0x100;
+        if (c < 0x20 || c == 0x7F) code = c;
+        else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) code = next, ++i;
         if (c == '"' || c == '\\') q += '\\', q += static_cast<char>(c);
-        else if (c < 0x20) {
+        else if (code < 0x100) {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            std::snprintf(buf, sizeof buf, "\\u%04x", code);
             q += buf;
         } else q += static_cast<char>(c);
     }
@@ -256,7 +267,10 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
         return result;
     }
-    const LookFunction look = [&](double t) { return orbit->look(t); };
+    // One integrator for the whole search: a deep-space set's resonance is
+    // integrated once over the window, however the search moves in it.
+    DeepSpaceIntegrator integrator;
+    const LookFunction look = [&](double t) { return orbit->look(integrator, t); };
     PassSearchRequest request;
     request.startSeconds = orbit->elapsedAt(run.startUtc);
     request.endSeconds = request.startSeconds + run.days * 86400.0;
@@ -396,7 +410,9 @@ struct Output {
         const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
         // A site of --site has no name; the next line gives its place.
-        out << fit("Passes of " + who + (site.siteName == "--site" ? std::string() : " over " + site.siteName)) << "\n";
+        out << fit(visibleText("Passes of " + who +
+                               (site.siteName == "--site" ? std::string() : " over " + site.siteName)))
+            << "\n";
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
             << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))
@@ -418,7 +434,7 @@ struct Output {
                 day = dateText(aos);
                 out << day << " " << weekday(aos) << "\n";
             }
-            if (request.all) out << "  " << jobs[f.job].name << "\n";
+            if (request.all) out << "  " << visibleText(jobs[f.job].name) << "\n";
             std::string line;
             line += p.startsBeforeWindow ? "<" : " ";
             line += clockOf(p.aos.utc) + " " + azimuthColumn(p.aos.azimuthDeg) + " " + clockOf(p.tca.utc) + " " +
@@ -448,7 +464,7 @@ struct Output {
             if (early || late) out << "< rose before the start, > sets after the end of the window\n";
             if (!all.empty()) out << "* visible: sunlit while the Sun is 6 degrees or more below the horizon\n";
         }
-        for (const std::string& n : notes) out << n << "\n";
+        for (const std::string& n : notes) out << visibleText(n) << "\n";
     }
 };
 
@@ -764,7 +780,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
     PassesRequest request;
     std::string error;
     if (!parsePassesArguments(args, request, error)) {
-        err << "zentrack passes: " << error << "\n" << "Try 'zentrack passes --help'.\n";
+        err << "zentrack passes: " << visibleText(error) << "\n" << "Try 'zentrack passes --help'.\n";
         return 2;
     }
     if (request.help) {

@@ -11,6 +11,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
+#include "platform/VisibleText.h"
 #include "platform/WorkFolder.h"
 #include "files/CityFile.h"
 #include "report/BatchCommand.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
 
     if (argc >= 2) {
         if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {
-            std::cerr << "zentrack: unknown command '" << argv[1] << "' (did you mean " << *meant << "?)\n"
+            std::cerr << "zentrack: unknown command '" << visibleText(argv[1]) << "' (did you mean " << *meant << "?)\n"
                       << "Try 'zentrack --help'.\n";
             return 2;
         }
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         std::string message;
         Site site;
         const SiteChoice choice = chooseSite(*options.site, readCityFile(files), site, message);
-        if (!message.empty()) std::cerr << "zentrack: " << message << "\n";
+        if (!message.empty()) std::cerr << "zentrack: " << visibleText(message) << "\n";
         if (choice == SiteChoice::Invalid) return 2;
         if (choice == SiteChoice::CityNotFound) return 1;
         start.site = site;
