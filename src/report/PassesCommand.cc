@@ -11,6 +11,7 @@
 #include <ostream>
 #include <thread>
 
+#include "files/CityFile.h"
 #include "files/SettingsFile.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
@@ -19,6 +20,7 @@
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgressLine.h"
+#include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
@@ -40,7 +42,9 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << text << "\n"; }
+// Messages carry the names of the element sets: their control characters
+// are shown, never sent to the terminal.
+void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
 
 class StreamMessages : public RecordMessages {
 public:
@@ -165,20 +169,28 @@ std::string weekday(const CivilDateTime& c) {
     return names[((days + 4) % 7 + 7) % 7];
 }
 
-std::string csvText(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+std::string csvText(const std::string& text) {
+    const std::string s = visibleText(text);
+    if (s.find_first_of(",\"") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
 }
 
+// A JSON string; control characters (C0, DEL and U+0080 to U+009F) are
+// escaped, so that the text reaches no terminal raw.
 std::string jsonText(const std::string& s) {
     std::string q = "\"";
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        unsigned code = 0x100;
+        if (c < 0x20 || c == 0x7F) code = c;
+        else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) code = next, ++i;
         if (c == '"' || c == '\\') q += '\\', q += static_cast<char>(c);
-        else if (c < 0x20) {
+        else if (code < 0x100) {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            std::snprintf(buf, sizeof buf, "\\u%04x", code);
             q += buf;
         } else q += static_cast<char>(c);
     }
@@ -259,7 +271,10 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         result.failedFrom = job.elements.epochJulianDay + e.secondsSinceEpoch() / 86400.0;
         return result;
     }
-    const LookFunction look = [&](double t) { return orbit->look(t); };
+    // One integrator for the whole search: a deep-space set's resonance is
+    // integrated once over the window, however the search moves in it.
+    DeepSpaceIntegrator integrator;
+    const LookFunction look = [&](double t) { return orbit->look(integrator, t); };
     PassSearchRequest request;
     request.startSeconds = orbit->elapsedAt(run.startUtc);
     request.endSeconds = request.startSeconds + run.days * 86400.0;
@@ -399,7 +414,9 @@ struct Output {
         const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
         // A site of --site has no name; the next line gives its place.
-        out << fit("Passes of " + who + (request.haveSite ? std::string() : " over " + site.siteName)) << "\n";
+        out << fit(visibleText("Passes of " + who +
+                               (site.siteName == "--site" ? std::string() : " over " + site.siteName)))
+            << "\n";
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
             << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))
@@ -421,7 +438,7 @@ struct Output {
                 day = dateText(aos);
                 out << day << " " << weekday(aos) << "\n";
             }
-            if (request.all) out << "  " << jobs[f.job].name << "\n";
+            if (request.all) out << "  " << visibleText(jobs[f.job].name) << "\n";
             std::string line;
             line += p.startsBeforeWindow ? "<" : " ";
             line += clockOf(p.aos.utc) + " " + azimuthColumn(p.aos.azimuthDeg) + " " + clockOf(p.tca.utc) + " " +
@@ -451,7 +468,7 @@ struct Output {
             if (early || late) out << "< rose before the start, > sets after the end of the window\n";
             if (!all.empty()) out << "* visible: sunlit while the Sun is 6 degrees or more below the horizon\n";
         }
-        for (const std::string& n : notes) out << n << "\n";
+        for (const std::string& n : notes) out << visibleText(n) << "\n";
     }
 };
 
@@ -736,7 +753,7 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 std::string passesUsage() {
     return "Usage:\n"
            "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
-           "                  [--site LAT,LON,ELEV_M] [--geodetic]\n"
+           "                  [--site LAT,LON[,ELEV_M] | --site CITY] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
            "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
@@ -757,8 +774,10 @@ std::string passesUsage() {
            "name contains NAME (in capitals); --all takes every set and lists all passes\n"
            "by AOS.\n"
            "\n"
-           "  --site LAT,LON,ELEV_M  degrees north and east, metres (default: the site of\n"
-           "                         ZENTRACK.INI, else Kelmarsh, CA)\n"
+           "  --site LAT,LON[,ELEV_M] degrees north and east, metres (0 when left out)\n"
+           "  --site CITY            the first city of ZENTRACK.CTY whose name contains\n"
+           "                         CITY, as the F10 site dialog searches (default: the\n"
+           "                         site of ZENTRACK.INI, else Kelmarsh, CA)\n"
            "  --geodetic             the latitude is geodetic on the WGS-72 ellipsoid and\n"
            "                         the elevation above it (GPS coordinates); by default\n"
            "                         the site lies on the tracker's spherical Earth\n"
@@ -817,10 +836,11 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         else if (option == "--satellite") ok = !value.empty(), r.satellite = value, haveSatellite = true;
         else if (option == "--adapter") r.adapter = value;
         else if (option == "--site") {
-            ok = parseSiteText(value, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM) &&
-                 std::fabs(r.siteLongitudeDeg) <= 360.0 && r.siteElevationM >= -500.0 && r.siteElevationM <= 10000.0;
+            Site checked;
+            if (chooseSite(value, std::nullopt, checked, error) == SiteChoice::Invalid) return false;
+            error.clear();
+            r.siteText = value;
             r.haveSite = true;
-            range = " (LAT,LON,ELEV_M: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m)";
         } else if (option == "--start") {
             ok = parseStart(value, r);
             range = " (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099)";
@@ -886,7 +906,12 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
 int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io) {
     BatchSession session(r.adapter, settingsFiles);
     ProgramState& state = session.state;
-    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    if (r.haveSite) {
+        std::string message;
+        const SiteChoice site = chooseSite(r.siteText, readCityFile(settingsFiles), state.site, message);
+        if (!message.empty()) report(io.err, message);
+        if (site == SiteChoice::CityNotFound) return 1;
+    }
     updateZoneLabel(state);
 
     std::vector<Job> jobs;
@@ -982,7 +1007,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
     PassesRequest request;
     std::string error;
     if (!parsePassesArguments(args, request, error)) {
-        err << "zentrack passes: " << error << "\n" << "Try 'zentrack passes --help'.\n";
+        err << "zentrack passes: " << visibleText(error) << "\n" << "Try 'zentrack passes --help'.\n";
         return 2;
     }
     if (request.help) {
