@@ -61,7 +61,12 @@ PassOrbit PassOrbit::simpleModel(const Mission& mission, const Site& site, Int16
 }
 
 LookSample PassOrbit::look(double t) const {
-    const OrbitPosition p = computePosition(orbit_, t);
+    DeepSpaceIntegrator fromEpoch;
+    return look(fromEpoch, t);
+}
+
+LookSample PassOrbit::look(DeepSpaceIntegrator& integrator, double t) const {
+    const OrbitPosition p = computePosition(orbit_, integrator, t);
     LookSample x;
     x.t = t;
     x.orbitNumber = p.orbitNumber;

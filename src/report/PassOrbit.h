@@ -32,6 +32,9 @@ public:
 
     // Reads only the orbit: safe to call from several threads.
     LookSample look(double t) const;
+    // The same with the deep-space integrator of the caller (one per
+    // search), which keeps its steps from call to call; same results.
+    LookSample look(DeepSpaceIntegrator& integrator, double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -93,6 +95,75 @@ TEST(Sgp4DeepSpace, KeptIntegratorGivesTheResultsOfAFreshOne) {
             DeepSpaceIntegrator fresh;
             EXPECT_TRUE(sameBits(propagateSgp4(state, kept, t), propagateSgp4(state, fresh, t)));
             EXPECT_TRUE(sameBits(propagateSgp4(state, t), propagateSgp4(state, fresh, t)));
+        }
+    }
+}
+
+// A search moving back and forth over months, with jumps and a stretch
+// beyond the steps the integrator keeps: every time gives the numbers of
+// a fresh integration from the epoch, to the last bit, for both
+// resonances, and the integrator keeps each step it passes.
+TEST(Sgp4DeepSpace, SearchBackAndForthEqualsAFreshIntegration) {
+    std::vector<double> times;
+    std::uint64_t random = 12345;
+    auto next = [&random] {
+        random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(random >> 11) / 9007199254740992.0;
+    };
+    double t = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Mostly a few steps of 720 minutes either way, sometimes a jump.
+        t += i % 50 == 49 ? (next() - 0.5) * 400000.0 : (next() - 0.45) * 3000.0;
+        times.push_back(t);
+    }
+    const double beyond = static_cast<double>(DeepSpaceIntegrator::KeptSteps) * 720.0;
+    for (double x : {beyond - 3000.0, beyond + 2000.0, beyond + 900.0, beyond + 5000.0, beyond - 1.0, -beyond - 800.0,
+                     -beyond + 10.0, -beyond - 1500.0})
+        times.push_back(x);
+    for (const char* set : {"GEO", "MOLNIYA", "GEO INCLINED"}) {
+        SCOPED_TRACE(set);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), true);
+        ASSERT_NE(state.deepSpaceCoefficients().irez, 0);
+        DeepSpaceIntegrator kept;
+        int mismatches = 0;
+        for (double x : times) {
+            DeepSpaceIntegrator fresh;
+            if (!sameBits(propagateSgp4(state, kept, x), propagateSgp4(state, fresh, x))) {
+                ++mismatches;
+                ADD_FAILURE() << "t = " << x;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(kept.forward.size(), DeepSpaceIntegrator::KeptSteps);
+        EXPECT_EQ(kept.backward.size(), DeepSpaceIntegrator::KeptSteps);
+    }
+}
+
+// One integrator given several element sets in turn, each state built in
+// the same place in memory as the one before it (and one set that differs
+// from another only in its mean anomaly): each set gets its own
+// integration, as from a fresh integrator.
+TEST(Sgp4DeepSpace, OneIntegratorFollowsTheSetItIsGiven) {
+    ElementSet shifted = deepSpaceSet("GEO");
+    shifted.meanAnomalyDeg += 1e-4;
+    shifted.meanAnomaly += 1e-4 * 3.141592653589793 / 180.0;
+    const ElementSet sets[] = {deepSpaceSet("GEO"), deepSpaceSet("MOLNIYA"), shifted, deepSpaceSet("GPS"),
+                               deepSpaceSet("GEO")};
+    DeepSpaceIntegrator integrator;
+    std::optional<Sgp4State> slot;
+    const Sgp4State* place = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        for (const ElementSet& set : sets) {
+            slot.reset();
+            slot.emplace(initialiseSgp4(set, true));
+            if (place) {
+                ASSERT_EQ(&*slot, place);
+            }
+            place = &*slot;
+            for (double t : {20000.0, 1440.0, -7200.0, 43200.5}) {
+                SCOPED_TRACE(t);
+                EXPECT_TRUE(sameBits(propagateSgp4(*slot, integrator, t), propagateSgp4(*slot, t)));
+            }
         }
     }
 }

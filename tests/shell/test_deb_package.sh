@@ -45,6 +45,9 @@ deb=$scratch/out/zentrack_9049_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$deb" Version)" = 9049 ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*libstdc++6*) ;; *) fail "dependencies not from the shared libraries: '$depends'" ;; esac
+case "$depends" in *libcairo2*) ;; *) fail "Cairo missing from the dependencies: '$depends'" ;; esac
+case "$depends" in *fonts-dejavu-core*fontconfig*|*fontconfig*fonts-dejavu-core*) ;;
+    *) fail "the charts' font missing from the dependencies: '$depends'" ;; esac
 if ldd "$zentrack" | grep -q libSDL2; then
     case "$depends" in *libsdl2*) ;; *) fail "SDL2 missing from the dependencies: '$depends'" ;; esac
 fi
