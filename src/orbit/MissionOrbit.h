@@ -13,9 +13,9 @@
 // for the simple model. computePosition returns the whole OrbitPosition
 // (core/ProgramState.h): instant, sidereal angle, radius, altitude in nm,
 // sub-satellite point, orbit number (and orbitHundredths, the orbit number
-// cut to the hundredths the panel shows), range, elevation, azimuth, map
-// column and row, and the SGP4 position and velocity with the observed
-// point. It reads only the MissionOrbit, so any number of threads may call
+// cut to the hundredths the panel shows), range, elevation, azimuth, and
+// the SGP4 position and velocity with the observed point (the tracking
+// display places the sub-satellite point on its map itself). It reads only the MissionOrbit, so any number of threads may call
 // it at once on one const MissionOrbit. subSatellitePointAt gives only the
 // latitude and longitude (and, for an element set, the radius), for
 // searches and track points. Errors: OrbitDecayedError
@@ -65,10 +65,8 @@ struct MissionOrbit {
     double orbitRadiusKm = 0;
     SimpleOrbit simpleOrbit;
 
-    // The observer's site, and the display whose map projection gives
-    // positionColumn and positionRow.
+    // The observer's site.
     Site site;
-    DisplayConfig display;
 };
 
 // The current mission of the program state, for the tracking display: the

@@ -5,7 +5,6 @@
 #include "orbit/KeplerNearEarth.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
-#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4DeepSpace.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -180,8 +179,7 @@ Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator
 
 namespace {
 
-// The near-Earth equations, inlined into one build of them for each
-// instruction set below.
+// The near-Earth equations.
 [[gnu::always_inline]] inline Sgp4Result nearEarth(const Sgp4State& state, double t) {
     const ElementSet& el = state.elements();
     const Sgp4Coefficients& s = state.coefficients();
@@ -378,18 +376,7 @@ namespace {
     return Sgp4Result{position, velocity, position};
 }
 
-Sgp4Result propagateNearEarthPlain(const Sgp4State& state, double t) { return nearEarth(state, t); }
-
-#if ZENTRACK_FMA_CLONES
-ZENTRACK_TARGET_FMA Sgp4Result propagateNearEarthFma(const Sgp4State& state, double t) { return nearEarth(state, t); }
-#endif
-
-Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
-#if ZENTRACK_FMA_CLONES
-    if (processorHasFma()) return propagateNearEarthFma(state, t);
-#endif
-    return propagateNearEarthPlain(state, t);
-}
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t) { return nearEarth(state, t); }
 
 }  // namespace
 

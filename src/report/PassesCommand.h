@@ -21,7 +21,8 @@ struct PassesRequest {
     std::string satellite;
     bool all = false;
     bool haveSite = false;
-    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+    // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
+    std::string siteText;
     bool geodetic = false;
     bool haveStart = false;
     bool startIsUtc = false;
@@ -33,6 +34,11 @@ struct PassesRequest {
     PassFormat format = PassFormat::Text;
     std::string adapter = "vga";
     Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
+    // --plot DIR: a sky chart of each listed pass written into DIR.
+    std::string plotFolder;
+    std::string plotFormat = "png";  // png, svg or pdf
+    int plotSize = 800;              // pixels (points for PDF) on a side
+    int plotLimit = 50;              // at most so many charts
 };
 
 // Reads the arguments that follow "zentrack passes". False with a message
