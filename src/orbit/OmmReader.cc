@@ -200,6 +200,32 @@ OmmFormat detectOmmFormat(const std::string& text) {
     return OmmFormat::None;
 }
 
+namespace {
+// Whether a CSV record's quoted field is still open at the end of a line,
+// followed line by line as csvFields reads quotes: a quote opens a field
+// only at its start, and a doubled quote inside it is a quote.
+struct CsvQuotes {
+    bool open = false, wasQuoted = false, fieldStart = true;
+    void scan(const std::string& line) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (open) {
+                if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') ++i;
+                else if (c == '"') open = false;
+            } else if (c == '"' && fieldStart && !wasQuoted) {
+                open = wasQuoted = true;
+                fieldStart = false;
+            } else if (c == ',') {
+                fieldStart = true;
+                wasQuoted = false;
+            } else if (!isBlank(c)) {
+                fieldStart = false;
+            }
+        }
+    }
+};
+}  // namespace
+
 OmmFieldSets readOmmCsv(const std::string& text) {
     OmmFieldSets result;
     const std::vector<std::string> lines = splitLines(text);
@@ -211,9 +237,19 @@ OmmFieldSets readOmmCsv(const std::string& text) {
     for (std::size_t n = 1; n < lines.size(); ++n) {
         if (trimmed(lines[n]).empty()) continue;
         OmmFields object;
-        if (!csvFields(lines[n], values) || values.size() != header.size()) {
+        const std::size_t first = n;
+        // A quoted field may hold line breaks (RFC 4180): a record whose
+        // quote is still open takes the next line too.
+        CsvQuotes quotes;
+        quotes.scan(lines[n]);
+        std::string record = lines[n];
+        while (quotes.open && n + 1 < lines.size()) {
+            quotes.scan(lines[++n]);
+            record += "\n" + lines[n];
+        }
+        if (!csvFields(record, values) || values.size() != header.size()) {
             // Kept as an object without fields, so that it is reported.
-            object["CSV_LINE"] = std::to_string(n + 1);
+            object["CSV_LINE"] = std::to_string(first + 1);
         } else {
             for (std::size_t i = 0; i < header.size(); ++i) object[header[i]] = values[i];
         }

@@ -4,7 +4,6 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
-#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -386,43 +385,118 @@ struct MeanElements {
 };
 
 // The rates of the integrated mean longitude and mean motion (and the
-// motion's second derivative) at the integrator's step.
-void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
+// motion's second derivative) at a step of the integration, atime minutes
+// from the epoch.
+ResonanceStep resonanceStep(const DeepSpaceCoefficients& c, double xli, double xni, double atime) {
     constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
     constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
+    ResonanceStep s;
+    s.xli = xli;
+    s.xni = xni;
     if (c.irez != 2) {
-        const double a = in.xli - fasx2, b = 2.0 * (in.xli - fasx4), d = 3.0 * (in.xli - fasx6);
+        const double a = xli - fasx2, b = 2.0 * (xli - fasx4), d = 3.0 * (xli - fasx6);
         double sa, ca, sb, cb, sd, cd;
         sinCos(a, sa, ca);
         sinCos(b, sb, cb);
         sinCos(d, sd, cd);
-        in.xndt = c.del1 * sa + c.del2 * sb + c.del3 * sd;
-        in.xldot = in.xni + c.xfact;
-        in.xnddt = c.del1 * ca + 2.0 * c.del2 * cb + 3.0 * c.del3 * cd;
-        in.xnddt = in.xnddt * in.xldot;
-        return;
+        s.xndt = c.del1 * sa + c.del2 * sb + c.del3 * sd;
+        s.xldot = xni + c.xfact;
+        s.xnddt = c.del1 * ca + 2.0 * c.del2 * cb + 3.0 * c.del3 * cd;
+        s.xnddt = s.xnddt * s.xldot;
+        return s;
     }
-    const double xomi = c.argpo + c.argpdot * in.atime;
+    const double xomi = c.argpo + c.argpdot * atime;
     const double x2omi = xomi + xomi;
-    const double x2li = in.xli + in.xli;
-    const double a1 = x2omi + in.xli - g22, a2 = in.xli - g22, a3 = xomi + in.xli - g32, a4 = -xomi + in.xli - g32,
-                 a5 = x2omi + x2li - g44, a6 = x2li - g44, a7 = xomi + in.xli - g52, a8 = -xomi + in.xli - g52,
+    const double x2li = xli + xli;
+    const double a1 = x2omi + xli - g22, a2 = xli - g22, a3 = xomi + xli - g32, a4 = -xomi + xli - g32,
+                 a5 = x2omi + x2li - g44, a6 = x2li - g44, a7 = xomi + xli - g52, a8 = -xomi + xli - g52,
                  a9 = xomi + x2li - g54, a10 = -xomi + x2li - g54;
     const double angles[10] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
     double sn[10], cs[10];
     for (int i = 0; i < 10; ++i) sinCos(angles[i], sn[i], cs[i]);
-    in.xndt = c.d2201 * sn[0] + c.d2211 * sn[1] + c.d3210 * sn[2] + c.d3222 * sn[3] + c.d4410 * sn[4] +
-              c.d4422 * sn[5] + c.d5220 * sn[6] + c.d5232 * sn[7] + c.d5421 * sn[8] + c.d5433 * sn[9];
-    in.xldot = in.xni + c.xfact;
-    in.xnddt = c.d2201 * cs[0] + c.d2211 * cs[1] + c.d3210 * cs[2] + c.d3222 * cs[3] + c.d5220 * cs[6] +
-               c.d5232 * cs[7] + 2.0 * (c.d4410 * cs[4] + c.d4422 * cs[5] + c.d5421 * cs[8] + c.d5433 * cs[9]);
-    in.xnddt = in.xnddt * in.xldot;
+    s.xndt = c.d2201 * sn[0] + c.d2211 * sn[1] + c.d3210 * sn[2] + c.d3222 * sn[3] + c.d4410 * sn[4] +
+             c.d4422 * sn[5] + c.d5220 * sn[6] + c.d5232 * sn[7] + c.d5421 * sn[8] + c.d5433 * sn[9];
+    s.xldot = xni + c.xfact;
+    s.xnddt = c.d2201 * cs[0] + c.d2211 * cs[1] + c.d3210 * cs[2] + c.d3222 * cs[3] + c.d5220 * cs[6] +
+              c.d5232 * cs[7] + 2.0 * (c.d4410 * cs[4] + c.d4422 * cs[5] + c.d5421 * cs[8] + c.d5433 * cs[9]);
+    s.xnddt = s.xnddt * s.xldot;
+    return s;
+}
+
+// Ties the integrator to the element set of c; an integrator of another
+// set (or a fresh one) forgets what it kept.
+[[gnu::always_inline]] inline void bindIntegrator(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
+    const DeepSpaceIdentity identity = identityOf(c);
+    if (in.bound && sameIdentity(in.identity, identity)) return;
+    in.bound = true;
+    in.identity = identity;
+    in.forward.clear();
+    in.backward.clear();
+    in.haveCurrent = false;
+    in.haveBodies = false;
+}
+
+// The integration towards t from the later of the step used last (when
+// onPath: the integration from the epoch to t passes through it) and the
+// last kept step at or before t.
+const ResonanceStep& integrateTowards(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in, double t,
+                                      bool onPath, double& atime) {
+    constexpr double stepp = 720.0, step2 = 259200.0;
+    const bool forward = t > 0.0;
+    const double delt = forward ? stepp : -stepp;
+    std::vector<ResonanceStep>& kept = forward ? in.forward : in.backward;
+    if (kept.empty()) {
+        kept.reserve(64);
+        kept.push_back(resonanceStep(c, c.xlamo, c.noUnkozai, 0.0));
+    }
+    // Steps k with k 720 <= |t|: an integration from the epoch passes
+    // through them on its way to t.
+    const double reach = std::fabs(t) / stepp;
+    std::size_t k = kept.size() - 1;
+    if (reach < static_cast<double>(k)) k = static_cast<std::size_t>(reach);
+    while (k > 0 && static_cast<double>(k) * stepp > std::fabs(t)) --k;
+    ResonanceStep at = kept[k];
+    atime = static_cast<double>(k) * delt;
+    if (onPath && std::fabs(in.currentTime) > std::fabs(atime)) {
+        at = in.current;
+        atime = in.currentTime;
+        k = static_cast<std::size_t>(std::fabs(atime) / stepp);
+    }
+    while (std::fabs(t - atime) >= stepp) {
+        const double xli = at.xli + at.xldot * delt + at.xndt * step2;
+        const double xni = at.xni + at.xndt * delt + at.xnddt * step2;
+        atime = atime + delt;
+        ++k;
+        at = resonanceStep(c, xli, xni, atime);
+        if (k == kept.size() && kept.size() < DeepSpaceIntegrator::KeptSteps) kept.push_back(at);
+    }
+    in.haveCurrent = true;
+    in.current = at;
+    in.currentTime = atime;
+    return in.current;
+}
+
+// The step of the integration from the epoch towards t that t lies within
+// 720 minutes of (the last one an integration from the epoch reaches),
+// and the time of that step. Any step that integration passes through
+// leads to it, so it continues from the later of the step used last and
+// the last kept step at or before t, keeping the steps it passes.
+[[gnu::always_inline]] inline const ResonanceStep& resonanceStepBefore(const DeepSpaceCoefficients& c,
+                                                                       DeepSpaceIntegrator& in, double t,
+                                                                       double& atime) {
+    constexpr double stepp = 720.0;
+    // The step of the last call is t's own (the common case in a search).
+    const bool onPath = in.haveCurrent && (in.currentTime == 0.0 || (in.currentTime > 0.0) == (t > 0.0)) &&
+                        std::fabs(in.currentTime) <= std::fabs(t);
+    if (onPath && std::fabs(t - in.currentTime) < stepp) {
+        atime = in.currentTime;
+        return in.current;
+    }
+    return integrateTowards(c, in, t, onPath, atime);
 }
 
 [[gnu::always_inline]] inline void applySecularAndResonance(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in,
                                                             double t, MeanElements& m) {
-    constexpr double stepp = 720.0, stepn = -720.0, step2 = 259200.0;
-
     m.em += c.dedt * t;
     m.inclm += c.didt * t;
     m.argpm += c.domdt * t;
@@ -431,38 +505,12 @@ void resonanceRates(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& in) {
     if (c.irez == 0) return;
 
     const double theta = turnsRemoved(c.gsto + t * rptim);
-    // Back to the epoch when t lies on the other side of it or nearer to
-    // it than the step reached.
-    if (in.owner != &c) {
-        // An integrator of another element set (or a fresh one).
-        in = DeepSpaceIntegrator{};
-        in.owner = &c;
-    }
-    if (in.atime == 0.0 || t * in.atime <= 0.0 || std::fabs(t) < std::fabs(in.atime)) {
-        in.atime = 0.0;
-        in.xni = c.noUnkozai;
-        in.xli = c.xlamo;
-    }
-    const double delt = t > 0.0 ? stepp : stepn;
-    double ft;
-    for (;;) {
-        if (!(in.haveRates && in.ratesTime == in.atime)) {
-            resonanceRates(c, in);
-            in.haveRates = true;
-            in.ratesTime = in.atime;
-        }
-        if (std::fabs(t - in.atime) >= stepp) {
-            in.xli = in.xli + in.xldot * delt + in.xndt * step2;
-            in.xni = in.xni + in.xndt * delt + in.xnddt * step2;
-            in.atime = in.atime + delt;
-        } else {
-            ft = t - in.atime;
-            break;
-        }
-    }
-    const double xndt = in.xndt, xldot = in.xldot, xnddt = in.xnddt;
-    m.nm = in.xni + xndt * ft + xnddt * ft * ft * 0.5;
-    const double xl = in.xli + xldot * ft + xndt * ft * ft * 0.5;
+    double atime = 0;
+    const ResonanceStep& step = resonanceStepBefore(c, in, t, atime);
+    const double ft = t - atime;
+    const double xndt = step.xndt, xldot = step.xldot, xnddt = step.xnddt;
+    m.nm = step.xni + xndt * ft + xnddt * ft * ft * 0.5;
+    const double xl = step.xli + xldot * ft + xndt * ft * ft * 0.5;
     if (c.irez != 1) m.mm = xl - 2.0 * m.nodem + 2.0 * theta;
     else m.mm = xl - m.nodem - m.argpm + theta;
 }
@@ -503,8 +551,8 @@ constexpr double BodyGrid = 8.0;
         return;
     }
     const double grid = BodyGrid * std::nearbyint(t * (1.0 / BodyGrid));
-    if (in.bodiesOwner != &c || in.bodiesTime != grid) {
-        in.bodiesOwner = &c;
+    if (!in.haveBodies || in.bodiesTime != grid) {
+        in.haveBodies = true;
         in.bodiesTime = grid;
         sinCos(c.zmos + zns * grid, in.sinSun, in.cosSun);
         sinCos(c.zmol + znl * grid, in.sinMoon, in.cosMoon);
@@ -705,8 +753,7 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
 
 namespace {
 
-// The deep-space equations, inlined into one build of them for each
-// instruction set below.
+// The deep-space equations.
 [[gnu::always_inline]] inline DeepSpaceVectors deepSpace(const DeepSpaceCoefficients& c,
                                                          DeepSpaceIntegrator& integrator, double t) {
     // Secular gravity and drag (the simplified drag equations).
@@ -718,6 +765,7 @@ namespace {
     const double tempe = c.bstar * c.cc4 * t;
     const double templ = c.t2cof * t2;
     MeanElements m{c.ecco, argpdf, c.inclo, xmdf, nodedf + c.nodecf * t2, c.noUnkozai};
+    bindIntegrator(c, integrator);
 
     applySecularAndResonance(c, integrator, t, m);
     if (!(m.nm > 0.0)) cannotPropagate(t, m.em, 0.0, 0.0, "mean motion at or below zero");
@@ -851,24 +899,10 @@ namespace {
     return out;
 }
 
-DeepSpaceVectors propagateDeepSpacePlain(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-
-#if ZENTRACK_FMA_CLONES
-ZENTRACK_TARGET_FMA DeepSpaceVectors propagateDeepSpaceFma(const DeepSpaceCoefficients& c,
-                                                           DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-#endif
-
 }  // namespace
 
 DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-#if ZENTRACK_FMA_CLONES
-    if (processorHasFma()) return propagateDeepSpaceFma(c, integrator, t);
-#endif
-    return propagateDeepSpacePlain(c, integrator, t);
+    return deepSpace(c, integrator, t);
 }
 
 }  // namespace zentrack

@@ -15,6 +15,10 @@
 // owns, so that one record can be shared by several threads.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "core/ProgramState.h"
 
 namespace zentrack {
@@ -32,24 +36,52 @@ double unKozaiMeanMotion(const ElementSet& elements);
 bool isDeepSpaceElementSet(const ElementSet& elements);
 
 
-// The resonance integrator's last step: the time it reached (minutes from
-// the epoch, a multiple of 720), the mean longitude and mean motion there.
-// A fresh integrator starts at the epoch; later times continue from the
-// step reached, so increasing (or decreasing) times do not integrate again
-// from the epoch. The results do not depend on where it starts.
+// What a deep-space integration belongs to: the element values its
+// coefficients were built from (they determine every coefficient), taken
+// bit for bit. Two records of the same values integrate alike; any other
+// record, wherever it lives in memory, is another integration.
+struct DeepSpaceIdentity {
+    double epoch1950 = 0, ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, bstar = 0, noUnkozai = 0;
+};
+inline DeepSpaceIdentity identityOf(const DeepSpaceCoefficients& c) {
+    return {c.epoch1950, c.ecco, c.inclo, c.nodeo, c.argpo, c.mo, c.bstar, c.noUnkozai};
+}
+inline bool sameIdentity(const DeepSpaceIdentity& a, const DeepSpaceIdentity& b) {
+    // Bit for bit: eight doubles without padding.
+    static_assert(sizeof(DeepSpaceIdentity) == 8 * sizeof(double));
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One step of the resonance integration, k steps of 720 minutes from the
+// epoch: the mean longitude and mean motion there and their rates (which
+// depend on that step alone).
+struct ResonanceStep {
+    double xli = 0, xni = 0, xldot = 0, xndt = 0, xnddt = 0;
+};
+
+// The state of the resonance integration of one element set, which the
+// caller keeps between calls (one per thread or batch). It keeps the steps
+// it has integrated, forward and backward from the epoch (up to
+// KeptSteps each way) and the step it used last, and a time continues
+// from the later of those two before it: a search that moves back and forth
+// integrates each step once. Each step is the one an integration from the
+// epoch reaches, so the results are those of a fresh integrator. A record
+// of another element set starts it afresh.
 struct DeepSpaceIntegrator {
-    // The coefficients it integrates; another record starts it afresh.
-    const DeepSpaceCoefficients* owner = nullptr;
-    double atime = 0, xli = 0, xni = 0;
-    // The rates of the mean longitude and motion at the step reached; they
-    // depend on that step alone, so times between two steps reuse them.
-    bool haveRates = false;
-    double ratesTime = 0, xldot = 0, xndt = 0, xnddt = 0;
+    static constexpr std::size_t KeptSteps = 4096;  // about 5.6 years each way
+    bool bound = false;
+    DeepSpaceIdentity identity;
+    // forward[k] at k * 720 minutes, backward[k] at k * -720 minutes.
+    std::vector<ResonanceStep> forward, backward;
+    // The step the last call used and its time (minutes from the epoch).
+    bool haveCurrent = false;
+    double currentTime = 0;
+    ResonanceStep current;
     // The sines and cosines of the Sun's and the Moon's mean anomalies at
-    // the last grid time (a multiple of a few minutes, nearest to t) of the
-    // coefficients bodiesOwner, from which those at t follow by a small
-    // turn. They depend on the grid time alone, so the results do too.
-    const DeepSpaceCoefficients* bodiesOwner = nullptr;
+    // the last grid time (a multiple of a few minutes, nearest to t), from
+    // which those at t follow by a small turn. They depend on the grid
+    // time alone, so the results do too.
+    bool haveBodies = false;
     double bodiesTime = 0, sinSun = 0, cosSun = 1, sinMoon = 0, cosMoon = 1;
 };
 

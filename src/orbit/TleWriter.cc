@@ -6,6 +6,7 @@
 
 #include "orbit/Alpha5.h"
 #include "orbit/ElementFile.h"
+#include "platform/VisibleText.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
@@ -63,8 +64,9 @@ std::string internationalDesignator(const std::string& objectId) {
 }
 
 std::string nameLine(const OmmRecord& r) {
-    std::string name;
-    for (char c : r.objectName) name += (static_cast<unsigned char>(c) < ' ') ? ' ' : c;
+    // Control characters (C0, DEL, U+0080 to U+009F) become blanks: the
+    // file is shown by other programs too.
+    std::string name = controlCharactersBlanked(r.objectName);
     const auto first = name.find_first_not_of(' ');
     name = first == std::string::npos ? "" : name.substr(first);
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -106,9 +108,11 @@ bool writeTle(const OmmRecord& r, TleLines& out, std::string& problem) {
         problem = "the eccentricity " + printed("%g", r.eccentricity) + " is not below 1";
         return false;
     }
+    // Judged as written: a positive mean motion that rounds to 0.00000000
+    // would give a set that the program's own readers refuse.
     const std::string motion = printed("%11.8f", r.meanMotion);
-    if (!(r.meanMotion > 0) || motion.size() != 11) {
-        problem = "the mean motion " + printed("%g", r.meanMotion) + " is not above 0 and at most 99.99999999";
+    if (!(r.meanMotion > 0) || motion.size() != 11 || !(std::strtod(motion.c_str(), nullptr) > 0)) {
+        problem = "the mean motion " + printed("%g", r.meanMotion) + " is not from 0.00000001 to 99.99999999 once written to 8 decimals";
         return false;
     }
     if (!(r.inclinationDeg >= 0 && r.inclinationDeg <= 180)) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "files/CityFile.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
@@ -16,6 +17,7 @@
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"
 #include "platform/VirtualDisplay.h"
+#include "platform/VisibleText.h"
 #include "report/BatchOutput.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
@@ -28,11 +30,13 @@ const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
 
-// Error lines carry the program's own texts after the command's name.
+// Error lines carry the program's own texts after the command's name;
+// names and lines of the element file in them show their control
+// characters.
 void report(std::ostream& err, const std::string& text) {
     std::string t = text;
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    err << "zentrack ephemeris: " << t << "\n";
+    err << "zentrack ephemeris: " << visibleText(t) << "\n";
 }
 
 class StreamMessages : public RecordMessages {
@@ -79,7 +83,10 @@ std::optional<std::uint64_t> rowCount(const EphemerisRequest& r, std::string& er
 }
 
 bool parseSite(const std::string& text, EphemerisRequest& r) {
-    return parseSiteText(text, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    Site checked;
+    std::string message;
+    r.siteText = text;
+    return chooseSite(text, std::nullopt, checked, message) != SiteChoice::Invalid;
 }
 
 // YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
@@ -110,7 +117,7 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
-    return elementSetOrbit(elements, site, r.deepSpace);
+    return elementSetOrbit(elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -172,10 +179,10 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site LAT,LON,ELEV_M] [--deep-space]\n"
+           "                     [--site SITE] [--classic]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
-           "                     [--from S] [--to S] [--step S] [--site LAT,LON,ELEV_M]\n"
+           "                     [--from S] [--to S] [--step S] [--site SITE]\n"
            "\n"
            "Prints the orbit that the tracker computes as CSV on standard output, one row\n"
            "per step from --from to --to inclusive (defaults 0, 86400, 60 seconds):\n"
@@ -187,11 +194,14 @@ std::string ephemerisUsage() {
            "full precision of its values) whose name contains NAME (in capitals) is\n"
            "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
-           "velocity (km/s) in the element set's equatorial frame. Every set takes the\n"
-           "near-Earth SGP4 equations, as the tracker has always computed them; with\n"
-           "--deep-space, sets whose period is 225 minutes or more (geostationary, GPS,\n"
-           "Molniya) take the deep-space equations (lunar and solar terms, 12- and\n"
-           "24-hour resonances) instead.\n"
+           "velocity (km/s) in the element set's equatorial frame, from the revised\n"
+           "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
+           "deep-space equations (lunar and solar terms, 12- and 24-hour resonances)\n"
+           "for periods of 225 minutes and more, and for near-Earth sets the\n"
+           "revision's drag terms and eccentricity floor. --classic gives the classic\n"
+           "model the tracking display shows, near-Earth equations for every set, with\n"
+           "exactly the numbers of earlier versions; --deep-space is accepted and\n"
+           "means the revised model.\n"
            "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
            "and period (seconds) launched at the given UTC instant, with the longitude\n"
            "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
@@ -199,10 +209,11 @@ std::string ephemerisUsage() {
            "for the launch point uses. Seconds count from launch; x, y, z are the point\n"
            "that the observer geometry uses and the velocity columns are empty.\n"
            "\n"
-           "The site (--site: latitude and longitude in degrees, north and east positive,\n"
-           "elevation in metres), the UTC offset and the daylight flag come from\n"
-           "ZENTRACK.INI in the working directory when it is there, else the built-in\n"
-           "site (Kelmarsh, CA) and offset 0.\n"
+           "The site (--site LAT,LON[,ELEV_M]: latitude and longitude in degrees, north\n"
+           "and east positive, elevation in metres, 0 when left out; or --site CITY, the\n"
+           "first city of ZENTRACK.CTY whose name contains CITY), the UTC offset and the\n"
+           "daylight flag come from ZENTRACK.INI in the working directory when it is\n"
+           "there, else the built-in site (Kelmarsh, CA) and offset 0.\n"
            "\n"
            "Exit status 0 on success; 1 when the file is missing, the satellite is not\n"
            "found, its record is faulty, the orbit decays (the rows before that time\n"
@@ -214,12 +225,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--simple", "--deep-space"},
+    if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
                            "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -227,10 +239,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             r.simple = true;
             continue;
         }
-        if (option == "--deep-space") {
-            r.deepSpace = true;
-            continue;
-        }
+        if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;
@@ -276,7 +285,12 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     BatchSession session(r.adapter, settingsFiles);
     ProgramState& state = session.state;
     const AdapterKind adapter = session.adapter;
-    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    if (r.haveSite) {
+        std::string message;
+        const SiteChoice site = chooseSite(r.siteText, readCityFile(settingsFiles), state.site, message);
+        if (!message.empty()) report(err, message);
+        if (site == SiteChoice::CityNotFound) return 1;
+    }
     std::optional<MissionOrbit> orbit;
     try {
         orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
@@ -324,7 +338,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
     EphemerisRequest request;
     std::string error;
     if (!parseEphemerisArguments(args, request, error)) {
-        err << "zentrack ephemeris: " << error << "\n\n" << ephemerisUsage();
+        err << "zentrack ephemeris: " << visibleText(error) << "\n" << "Try 'zentrack ephemeris --help'.\n";
         return 2;
     }
     if (request.help) {

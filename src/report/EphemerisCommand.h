@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "platform/FileSystem.h"
 
 namespace zentrack {
@@ -14,7 +15,7 @@ namespace zentrack {
 struct EphemerisRequest {
     bool help = false;
     bool simple = false;
-    bool deepSpace = false;  // --deep-space
+    Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
     // Element sets.
     std::string elementFile;
     std::string satellite;
@@ -26,7 +27,8 @@ struct EphemerisRequest {
     // Both.
     double fromSeconds = 0, toSeconds = 86400, stepSeconds = 60;
     bool haveSite = false;
-    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+    // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
+    std::string siteText;
 };
 
 // Reads the arguments that follow "zentrack ephemeris". False with a

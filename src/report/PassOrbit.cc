@@ -46,9 +46,9 @@ SiteFrame siteFrame(const Site& site, SiteModel model) {
     return f;
 }
 
-PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace) {
+PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model, Sgp4Model sgp4) {
     PassOrbit o;
-    o.orbit_ = elementSetOrbit(elements, site, deepSpace);
+    o.orbit_ = elementSetOrbit(elements, site, sgp4);
     o.model_ = model;
     o.site_ = siteFrame(site, model);
     o.origin_ = elements.epochJulianDay;
@@ -64,10 +64,22 @@ PassOrbit PassOrbit::simpleModel(const Mission& mission, const Site& site, Int16
     return o;
 }
 
-LookSample PassOrbit::look(double t) const { return lookAt(computePosition(orbit_, t), t); }
+LookSample PassOrbit::look(double t) const {
+    DeepSpaceIntegrator fromEpoch;
+    return look(fromEpoch, t);
+}
+
+LookSample PassOrbit::look(DeepSpaceIntegrator& integrator, double t) const {
+    return lookAt(computePosition(orbit_, integrator, t), t);
+}
 
 PassOrbit::TrackSample PassOrbit::track(double t) const {
-    const OrbitPosition p = computePosition(orbit_, t);
+    DeepSpaceIntegrator fromEpoch;
+    return track(fromEpoch, t);
+}
+
+PassOrbit::TrackSample PassOrbit::track(DeepSpaceIntegrator& integrator, double t) const {
+    const OrbitPosition p = computePosition(orbit_, integrator, t);
     TrackSample s;
     s.look = lookAt(p, t);
     // The Earth-fixed velocity: the equatorial one turned by the sidereal

@@ -22,16 +22,19 @@ SiteFrame siteFrame(const Site& site, SiteModel model);
 class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
-    // timing set up as an element-file read does; with deepSpace, a set of
-    // 225 minutes and more takes the deep-space equations. Throws
-    // OrbitDecayedError.
-    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace = false);
+    // timing set up as an element-file read does, propagated with the
+    // SGP4 model sgp4 (orbit/Sgp4.h). Throws OrbitDecayedError.
+    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model,
+                                Sgp4Model sgp4 = Sgp4Model::Classic);
     // A simple-model mission (launch in UTC and local time, corrections),
     // set up and started as the tracking display does for the display kind.
     static PassOrbit simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model);
 
     // Reads only the orbit: safe to call from several threads.
     LookSample look(double t) const;
+    // The same with the deep-space integrator of the caller (one per
+    // search), which keeps its steps from call to call; same results.
+    LookSample look(DeepSpaceIntegrator& integrator, double t) const;
     // The look angles with the range rate (km/s, positive while the range
     // grows): the derivative of the range from the propagated position and
     // velocity and the site's motion with the Earth's rotation, never from
@@ -42,6 +45,7 @@ public:
         double rangeRateKms = 0;
     };
     TrackSample track(double t) const;
+    TrackSample track(DeepSpaceIntegrator& integrator, double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -60,7 +62,7 @@ TEST(Sgp4DeepSpace, PeriodOf225MinutesChoosesTheBranch) {
         e.eccentricity = c.eccentricity;
         SCOPED_TRACE(c.revPerDay);
         EXPECT_EQ(isDeepSpaceElementSet(e), c.deepSpace) << 2 * 3.141592653589793 / unKozaiMeanMotion(e);
-        EXPECT_EQ(initialiseSgp4(e, true).isDeepSpace(), c.deepSpace);
+        EXPECT_EQ(initialiseSgp4(e, Sgp4Model::Revised).isDeepSpace(), c.deepSpace);
         EXPECT_FALSE(initialiseSgp4(e).isDeepSpace());
     }
 }
@@ -85,7 +87,7 @@ TEST(Sgp4DeepSpace, KeptIntegratorGivesTheResultsOfAFreshOne) {
                             43200, 43199.5, 86400, 100, -100000, 250000};
     for (const char* set : {"GEO", "MOLNIYA", "GPS"}) {
         SCOPED_TRACE(set);
-        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), true);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), Sgp4Model::Revised);
         ASSERT_TRUE(state.isDeepSpace());
         DeepSpaceIntegrator kept;
         for (double t : times) {
@@ -97,10 +99,79 @@ TEST(Sgp4DeepSpace, KeptIntegratorGivesTheResultsOfAFreshOne) {
     }
 }
 
+// A search moving back and forth over months, with jumps and a stretch
+// beyond the steps the integrator keeps: every time gives the numbers of
+// a fresh integration from the epoch, to the last bit, for both
+// resonances, and the integrator keeps each step it passes.
+TEST(Sgp4DeepSpace, SearchBackAndForthEqualsAFreshIntegration) {
+    std::vector<double> times;
+    std::uint64_t random = 12345;
+    auto next = [&random] {
+        random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(random >> 11) / 9007199254740992.0;
+    };
+    double t = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Mostly a few steps of 720 minutes either way, sometimes a jump.
+        t += i % 50 == 49 ? (next() - 0.5) * 400000.0 : (next() - 0.45) * 3000.0;
+        times.push_back(t);
+    }
+    const double beyond = static_cast<double>(DeepSpaceIntegrator::KeptSteps) * 720.0;
+    for (double x : {beyond - 3000.0, beyond + 2000.0, beyond + 900.0, beyond + 5000.0, beyond - 1.0, -beyond - 800.0,
+                     -beyond + 10.0, -beyond - 1500.0})
+        times.push_back(x);
+    for (const char* set : {"GEO", "MOLNIYA", "GEO INCLINED"}) {
+        SCOPED_TRACE(set);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), Sgp4Model::Revised);
+        ASSERT_NE(state.deepSpaceCoefficients().irez, 0);
+        DeepSpaceIntegrator kept;
+        int mismatches = 0;
+        for (double x : times) {
+            DeepSpaceIntegrator fresh;
+            if (!sameBits(propagateSgp4(state, kept, x), propagateSgp4(state, fresh, x))) {
+                ++mismatches;
+                ADD_FAILURE() << "t = " << x;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(kept.forward.size(), DeepSpaceIntegrator::KeptSteps);
+        EXPECT_EQ(kept.backward.size(), DeepSpaceIntegrator::KeptSteps);
+    }
+}
+
+// One integrator given several element sets in turn, each state built in
+// the same place in memory as the one before it (and one set that differs
+// from another only in its mean anomaly): each set gets its own
+// integration, as from a fresh integrator.
+TEST(Sgp4DeepSpace, OneIntegratorFollowsTheSetItIsGiven) {
+    ElementSet shifted = deepSpaceSet("GEO");
+    shifted.meanAnomalyDeg += 1e-4;
+    shifted.meanAnomaly += 1e-4 * 3.141592653589793 / 180.0;
+    const ElementSet sets[] = {deepSpaceSet("GEO"), deepSpaceSet("MOLNIYA"), shifted, deepSpaceSet("GPS"),
+                               deepSpaceSet("GEO")};
+    DeepSpaceIntegrator integrator;
+    std::optional<Sgp4State> slot;
+    const Sgp4State* place = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        for (const ElementSet& set : sets) {
+            slot.reset();
+            slot.emplace(initialiseSgp4(set, Sgp4Model::Revised));
+            if (place) {
+                ASSERT_EQ(&*slot, place);
+            }
+            place = &*slot;
+            for (double t : {20000.0, 1440.0, -7200.0, 43200.5}) {
+                SCOPED_TRACE(t);
+                EXPECT_TRUE(sameBits(propagateSgp4(*slot, integrator, t), propagateSgp4(*slot, t)));
+            }
+        }
+    }
+}
+
 // One const element set, several threads each with its own integrator and
 // its own order of times: every thread sees the single-thread numbers.
 TEST(Sgp4DeepSpace, ThreadsShareOneElementSet) {
-    const Sgp4State state = initialiseSgp4(deepSpaceSet("MOLNIYA"), true);
+    const Sgp4State state = initialiseSgp4(deepSpaceSet("MOLNIYA"), Sgp4Model::Revised);
     std::vector<double> times;
     for (int i = 0; i < 400; ++i) times.push_back(-5000.0 + 37.5 * i);
     std::vector<Sgp4Result> expected;
@@ -140,7 +211,7 @@ TEST(Sgp4DeepSpace, FailuresAreReportedAsForADecayedOrbit) {
         e.meanMotion = c.revPerDay * 2 * 3.141592653589793 / 1440.0;
         e.eccentricity = c.eccentricity;
         e.bstar = c.bstar;
-        const Sgp4State state = initialiseSgp4(e, true);
+        const Sgp4State state = initialiseSgp4(e, Sgp4Model::Revised);
         ASSERT_TRUE(state.isDeepSpace());
         testing::expectDecayedAt(state, c.minutes, c.reason);
     }
