@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -149,6 +150,23 @@ bool parseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc) {
+    isUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+    if (isUtc) text.pop_back();
+    CivilDateTime c;
+    char t = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
+                    &c.second, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
+        return false;
+    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
+        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+        return false;
+    start = toCivilMicros(c);
+    return true;
 }
 
 namespace {

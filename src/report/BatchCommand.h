@@ -10,6 +10,7 @@
 
 #include "core/ProgramState.h"
 #include "orbit/ElementFile.h"
+#include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
@@ -89,6 +90,10 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
+// A --start value: YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing
+// Z; years 1900 to 2099. The time as counted by platform/CivilTime.
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc);
+inline constexpr const char* StartTimeForm = "YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099";
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);

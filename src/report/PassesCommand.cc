@@ -59,23 +59,8 @@ private:
     std::ostream& err_;
 };
 
-// YYYY-MM-DDTHH:MM:SS with an optional Z.
-bool parseStart(std::string text, PassesRequest& r) {
-    r.startIsUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
-    if (r.startIsUtc) text.pop_back();
-    CivilDateTime c;
-    char t = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
-                    &c.second, &consumed) != 7 ||
-        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
-        return false;
-    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
-        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
-        return false;
-    r.start = toCivilMicros(c);
-    r.haveStart = true;
-    return true;
+bool parseStart(const std::string& text, PassesRequest& r) {
+    return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
 
 // ------------------------------------------------------------ text helpers
