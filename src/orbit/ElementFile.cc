@@ -9,7 +9,7 @@
 #include "orbit/Alpha5.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {

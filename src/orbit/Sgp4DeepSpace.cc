@@ -4,7 +4,6 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
-#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -754,8 +753,7 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
 
 namespace {
 
-// The deep-space equations, inlined into one build of them for each
-// instruction set below.
+// The deep-space equations.
 [[gnu::always_inline]] inline DeepSpaceVectors deepSpace(const DeepSpaceCoefficients& c,
                                                          DeepSpaceIntegrator& integrator, double t) {
     // Secular gravity and drag (the simplified drag equations).
@@ -901,24 +899,10 @@ namespace {
     return out;
 }
 
-DeepSpaceVectors propagateDeepSpacePlain(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-
-#if ZENTRACK_FMA_CLONES
-ZENTRACK_TARGET_FMA DeepSpaceVectors propagateDeepSpaceFma(const DeepSpaceCoefficients& c,
-                                                           DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-#endif
-
 }  // namespace
 
 DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-#if ZENTRACK_FMA_CLONES
-    if (processorHasFma()) return propagateDeepSpaceFma(c, integrator, t);
-#endif
-    return propagateDeepSpacePlain(c, integrator, t);
+    return deepSpace(c, integrator, t);
 }
 
 }  // namespace zentrack

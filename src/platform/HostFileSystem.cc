@@ -326,6 +326,22 @@ std::optional<std::string> HostFileSystem::readDataFile(const std::string& name)
     return readWhole(*path);
 }
 
+bool makeFolders(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (path.empty()) {
+        reason = "no folder name";
+        return false;
+    }
+    fs::create_directories(fs::path(path), ec);
+    // create_directories reports an error for a path ending in '/' that
+    // exists; what counts is whether a folder is there now.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (::stat(path.c_str(), &st) == 0) reason = "not a folder";
+    else reason = ec ? ec.message() : std::strerror(errno);
+    return false;
+}
+
 std::vector<std::string> dataDirsFor(const CommandLineOptions& options, const Environment& env,
                                      const std::string& installedDir, const std::string& sourceTreeDir) {
     if (options.dataDir) {

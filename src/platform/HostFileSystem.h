@@ -45,6 +45,11 @@ private:
     std::vector<std::filesystem::path> dataDirs_;
 };
 
+// Makes the folder and the missing folders above it. True when it is (or
+// already was) a folder; false with the reason (the system's words) when
+// it cannot be made or a file of another kind has its name.
+bool makeFolders(const std::string& path, std::string& reason);
+
 // A plain file name: not empty, no path separator, no "..", no NUL.
 bool isPlainFileName(const std::string& name);
 // '*' any run of characters, '?' one character, without regard to case;

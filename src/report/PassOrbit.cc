@@ -42,9 +42,9 @@ SiteFrame siteFrame(const Site& site, SiteModel model) {
     return f;
 }
 
-PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace) {
+PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, SiteModel model, Sgp4Model sgp4) {
     PassOrbit o;
-    o.orbit_ = elementSetOrbit(elements, site, deepSpace);
+    o.orbit_ = elementSetOrbit(elements, site, sgp4);
     o.model_ = model;
     o.site_ = siteFrame(site, model);
     o.origin_ = elements.epochJulianDay;

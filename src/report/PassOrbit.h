@@ -22,10 +22,10 @@ SiteFrame siteFrame(const Site& site, SiteModel model);
 class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
-    // timing set up as an element-file read does; with deepSpace, a set of
-    // 225 minutes and more takes the deep-space equations. Throws
-    // OrbitDecayedError.
-    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace = false);
+    // timing set up as an element-file read does, propagated with the
+    // SGP4 model sgp4 (orbit/Sgp4.h). Throws OrbitDecayedError.
+    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model,
+                                Sgp4Model sgp4 = Sgp4Model::Classic);
     // A simple-model mission (launch in UTC and local time, corrections),
     // set up and started as the tracking display does for the display kind.
     static PassOrbit simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model);
