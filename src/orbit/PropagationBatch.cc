@@ -1,6 +1,9 @@
 #include "orbit/PropagationBatch.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <utility>
 #include <thread>
 
 namespace zentrack {
@@ -18,12 +21,33 @@ void inShares(std::size_t items, unsigned threads, const Work& work) {
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     const std::size_t share = (items + threads - 1) / threads;
+    // A failure of a helper (memory running out) reaches the caller as an
+    // exception of this thread, after every helper has ended; a helper that
+    // cannot be started leaves its share to this thread.
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::pair<std::size_t, std::size_t>> ownShares{{0, std::min(items, share)}};
     for (unsigned k = 1; k < threads; ++k) {
         const std::size_t begin = std::min(items, k * share), end = std::min(items, begin + share);
-        helpers.emplace_back([&work, begin, end] { work(begin, end); });
+        try {
+            helpers.emplace_back([&work, &failures, k, begin, end] {
+                try {
+                    work(begin, end);
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            ownShares.emplace_back(begin, end);
+        }
     }
-    work(std::size_t{0}, std::min(items, share));
+    try {
+        for (const auto& [begin, end] : ownShares) work(begin, end);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
     for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace

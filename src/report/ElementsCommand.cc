@@ -707,6 +707,7 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     HostFileSystem input(folderOf(request.input).string(), {});
+    input.limitFileSize(LargestElementFile);
     HostFileSystem output(folderOf(request.out).string(), {});
     std::optional<HostFileSystem> cache;
     if (const auto base = xdgHomeDir(env, "XDG_CACHE_HOME", ".cache")) {

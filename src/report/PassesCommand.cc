@@ -7,8 +7,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "files/CityFile.h"
@@ -308,23 +311,43 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
                                  unsigned threads, int progressFd) {
     std::vector<JobResult> results(jobs.size());
     std::atomic<std::size_t> next{0}, done{0};
+    // A failure of a worker (memory running out) ends the search of every
+    // worker and reaches the caller, after all have ended.
+    std::mutex failureLock;
+    std::exception_ptr failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
+        try {
+            for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+            }
+        } catch (...) {
+            next = jobs.size();
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
         }
     };
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    try {
+        for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers: the ones started and this thread do the work.
+    }
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+        try {
+            for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+                progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+            }
+        } catch (...) {
+            next = jobs.size();
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
         }
         for (auto& t : pool) t.join();
         progress.finish();
@@ -332,6 +355,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         work();
         for (auto& t : pool) t.join();
     }
+    if (failure) std::rethrow_exception(failure);
     return results;
 }
 

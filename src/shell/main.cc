@@ -23,9 +23,12 @@
 
 int main(int argc, char** argv) {
     using namespace zentrack;
-    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0)
+        return runGuarded("ephemeris", std::cerr, [&] { return runEphemeris(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0)
+        return runGuarded("passes", std::cerr, [&] { return runPasses(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0)
+        return runGuarded("elements", std::cerr, [&] { return runElements(argc, argv, std::cout, std::cerr); });
 
     if (argc >= 2) {
         if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {
