@@ -22,6 +22,7 @@
 #include "orbit/SunPosition.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/PosixIo.h"
 #include "platform/ProgressLine.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
@@ -256,7 +257,9 @@ struct RunSettings {
     Site site;
     Int16 displayKind = Vga640x480;
     Sgp4Model model = Sgp4Model::Revised;
+    bool visibleOnly = false;  // passes not visible to the eye are not kept
 };
+
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -302,15 +305,19 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         f.pass = p;
         f.light = passLighting(p, look, orbit->site().up);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
+        if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
     }
+    result.passes.shrink_to_fit();
     return result;
 }
 
+// The results of every job; empty when they would hold more than
+// maxKept passes (the search stops there).
 std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
-                                 unsigned threads, int progressFd) {
+                                 unsigned threads, int progressFd, std::size_t maxKept) {
     std::vector<JobResult> results(jobs.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0}, done{0}, kept{0};
     // A failure of a worker (memory running out) ends the search of every
     // worker and reaches the caller, after all have ended.
     std::mutex failureLock;
@@ -319,6 +326,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         try {
             for (std::size_t i = next++; i < jobs.size(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
             }
         } catch (...) {
@@ -341,6 +349,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         try {
             for (std::size_t i = next++; i < jobs.size(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
                 progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
             }
@@ -356,6 +365,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         for (auto& t : pool) t.join();
     }
     if (failure) std::rethrow_exception(failure);
+    if (kept > maxKept) results.clear();
     return results;
 }
 
@@ -835,8 +845,11 @@ std::string passesUsage() {
            "\n"
            "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
            "time: the passes before it are listed); 1 when the file is missing, the\n"
-           "satellite is not found, its record is faulty, there is no saved mission or no\n"
-           "time of the window can be computed; 2 for wrong arguments.\n";
+           "satellite is not found, its record is faulty, there is no saved mission, no\n"
+           "time of the window can be computed, or the window holds more than 4000000\n"
+           "passes (which would take more than about 1.2 GB of memory); 2 for wrong\n"
+           "arguments. Element files hold at most 100000 objects in the OMM forms and\n"
+           "256 MB.\n";
 }
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
@@ -970,21 +983,34 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.site = state.site;
     run.displayKind = state.display.kind;
     run.model = r.model;
+    run.visibleOnly = r.visible;
 
-    const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+    std::vector<JobResult> results =
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd, io.maxKeptPasses);
+    if (results.empty()) {
+        // 100,000 sets of low orbits over 3 days have some 1.8 million.
+        report(io.err, "more than " + std::to_string(io.maxKeptPasses) +
+                           " passes in the window; give fewer sets, fewer --days or a higher --min-elevation");
+        return 1;
+    }
 
+    // Every pass once in memory: each job's passes are moved to the list
+    // and let go.
+    std::size_t total = 0;
+    for (const JobResult& res : results) total += res.passes.size();
     std::vector<FoundPass> all;
+    all.reserve(total);
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const JobResult& res = results[i];
-        for (FoundPass f : res.passes) {
-            if (r.visible && !f.visible) continue;
+        JobResult& res = results[i];
+        for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        std::vector<FoundPass>().swap(res.passes);
+        if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].name, res);
         if (res.launchAfterWindow)
@@ -1003,7 +1029,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     if (r.all && steady > 0)
         notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
                         " sets have no pass in the window (never rise or never set)");
-    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+    // By AOS, passes of the same AOS in the order of their sets; in place,
+    // as a stable sort would take a second list's memory.
+    std::sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) {
+        return a.pass.aos.utc != b.pass.aos.utc ? a.pass.aos.utc < b.pass.aos.utc : a.job < b.job;
+    });
 
     if (r.utc) {
         output.zone = trimmed(state.clockSettings.utcLabel);

@@ -54,6 +54,9 @@ struct PassesIo {
     CivilMicros nowLocal = 0;  // the start when none is given
     int progressFd = -1;       // a descriptor for the progress line, or -1
     unsigned threads = 0;      // 0: one per core
+    // The passes kept in memory before they are listed in order; more end
+    // the run with a message (about 300 bytes each).
+    std::size_t maxKeptPasses = 4'000'000;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file

@@ -64,6 +64,7 @@ std::vector<std::string> split(const std::string& line) { return testing::csvFie
 struct Command {
     testing::MemoryFileSystem files;
     unsigned threads = 2;
+    std::size_t maxKeptPasses = 4'000'000;
     Command() {
         files.files["ELEMENTS.TXT"] = Iss + Minotaur + Geo;
         files.files["ZENTRACK.INI"] = settingsPst();
@@ -80,7 +81,7 @@ struct Command {
         std::ostringstream out, err;
         // 2020-01-01 11:42:47 local: the start when none is given.
         const CivilMicros now = toCivilMicros(CivilDateTime{2020, 1, 1, 11, 42, 47, 0});
-        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads});
+        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads, maxKeptPasses});
         r.out = out.str();
         r.err = err.str();
         if (request.format == PassFormat::Csv) {
@@ -281,6 +282,25 @@ TEST(Passes, SunlitTimesAndVisiblePasses) {
 
 // --all lists the passes of every set by AOS, the same on any number of
 // threads; json carries the rows of csv.
+// Memory holds a stated count of passes at most: more end the run with a
+// message and no table, whatever the sets and days.
+TEST(Passes, KeptPassesAreBounded) {
+    Command c;
+    const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
+                                           "--start",    "2020-01-02T00:00:00Z", "--format", "csv"};
+    const CommandRun all = c.run(args);
+    ASSERT_EQ(all.status, 0);
+    const std::size_t passes = all.rows.size() - 1;
+    ASSERT_GT(passes, 3u);
+    c.maxKeptPasses = passes;
+    EXPECT_EQ(c.run(args).out, all.out);
+    c.maxKeptPasses = passes - 1;
+    const CommandRun bounded = c.run(args);
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_EQ(bounded.out, "");
+    EXPECT_NE(bounded.err.find("more than " + std::to_string(passes - 1) + " passes"), std::string::npos) << bounded.err;
+}
+
 TEST(Passes, AllSetsAndJson) {
     Command c;
     const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
