@@ -1,5 +1,6 @@
 #include "report/EphemerisCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +118,12 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
+    // The rows count seconds from the epoch.
+    const JulianDay epoch = elements.epochJulianDay;
+    const std::string warning =
+        elementAgeWarning(recordName, static_cast<long>(elements.satelliteNumber), epoch,
+                          epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
+    if (!warning.empty()) report(err, warning);
     return elementSetOrbit(elements, site, r.deepSpace);
 }
 

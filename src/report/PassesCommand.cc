@@ -525,6 +525,35 @@ bool readAllOmmSets(const std::string& contents, const std::string& path, std::v
     return true;
 }
 
+// One warning when an element set lies more than ElementAgeLimitDays from
+// the window; of many sets (--all), one line that counts them and names
+// the farthest.
+void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianDay endUtc, bool all,
+                       std::ostream& err) {
+    std::size_t sets = 0, old = 0;
+    const Job* farthest = nullptr;
+    double farthestDays = 0;
+    for (const Job& job : jobs) {
+        if (!job.elementSet) continue;
+        ++sets;
+        const double days = elementDistanceDays(job.elements.epochJulianDay, startUtc, endUtc);
+        if (!(days > ElementAgeLimitDays)) continue;
+        ++old;
+        if (!farthest || days > farthestDays) farthest = &job, farthestDays = days;
+    }
+    if (!farthest) return;
+    const long number = static_cast<long>(farthest->elements.satelliteNumber);
+    if (!all) {
+        report(err, elementAgeWarning(farthest->name, number, farthest->elements.epochJulianDay, startUtc, endUtc));
+        return;
+    }
+    const double age = std::floor(std::fabs(startUtc - farthest->elements.epochJulianDay));
+    report(err, std::to_string(old) + " of " + std::to_string(sets) + " sets are more than " +
+                    formatGeneralBare(ElementAgeLimitDays) + " days from the window; the farthest, " + farthest->name +
+                    " (" + std::to_string(number) + "), is " + formatGeneralBare(age) + " days from " +
+                    isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
+}
+
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
     const std::optional<std::string> contents = files.read(plainFileName(path));
     if (!contents) {
@@ -720,6 +749,8 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.site = state.site;
     run.displayKind = state.display.kind;
     run.propagator = r.propagator;
+
+    warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
     const std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
