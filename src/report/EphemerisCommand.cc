@@ -30,24 +30,7 @@ const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
 
-// Error lines carry the program's own texts after the command's name;
-// names and lines of the element file in them show their control
-// characters.
-void report(std::ostream& err, const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    err << "zentrack ephemeris: " << visibleText(t) << "\n";
-}
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        if (!text.empty()) report(err_, text);
-    }
-private:
-    std::ostream& err_;
-};
+void report(std::ostream& err, const std::string& text) { reportError(err, "ephemeris", text); }
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
@@ -97,9 +80,8 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &t, &h, &mi, &s, &consumed) != 7 ||
         consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't'))
         return false;
-    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1583 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
-    if (d > lengths[mo - 1] + (mo == 2 ? isLeapYear(y) : 0)) return false;
+    if (d > daysInMonth(mo, y)) return false;
     dateJd = julianDayFromDate(d, mo, y);
     seconds = h * 3600.0 + mi * 60.0 + s;
     return true;
@@ -109,7 +91,7 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
 // an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    StreamMessages messages(err);
+    ErrorLineMessages messages(err, "ephemeris");
     ElementSet elements;
     std::string recordName;
     const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);

@@ -9,11 +9,9 @@ namespace zentrack {
 
 namespace {
 
-constexpr double Mu = 398600.8;  // km3/s2, WGS-72
+constexpr double Mu = Wgs72MuKm3PerS2;
 constexpr double Wgs72Flattening = 1.0 / 298.26;
-constexpr double Degree = 0.017453292519943295;
-
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr double Degree = angle::ExactRadiansPerDegree;
 
 // An equatorial position turned to the Earth by the sidereal angle g.
 Vector3 earthFixed(const Vector3& r, double g) {

@@ -13,6 +13,7 @@
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
+#include "orbit/FirstException.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
@@ -20,11 +21,13 @@
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgressLine.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
 #include "report/charts/SkyChart.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -33,7 +36,7 @@ namespace zentrack {
 namespace {
 
 constexpr double UnixEpochJulianDay = 2440587.5;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 // The Sun at least this far below the horizon leaves the sky dark enough
 // to see a sunlit satellite (civil twilight's end).
 constexpr double DarkSkySunElevationDeg = -6.0;
@@ -42,22 +45,7 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-// Messages carry the names of the element sets: their control characters
-// are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        std::string t = text;
-        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        if (!t.empty()) report(err_, t);
-    }
-
-private:
-    std::ostream& err_;
-};
+void report(std::ostream& err, const std::string& text) { reportError(err, "passes", text); }
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -109,12 +97,6 @@ std::string isoTenths(JulianDay utc) {
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
     return dateText(c) + "T" + clockText(c) + "Z";
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // A number with a fixed count of decimals, through the program's pictures.
@@ -230,7 +212,7 @@ struct JobResult {
 
 double sunElevationAt(JulianDay utc, const Vector3& up) {
     const Vector3 s = sunDirectionEarthFixed(utc);
-    return std::asin(std::clamp(s.x * up.x + s.y * up.y + s.z * up.z, -1.0, 1.0)) / Degree;
+    return std::asin(std::clamp(dot(s, up), -1.0, 1.0)) / Degree;
 }
 
 // Sunlit while the Sun at the site is far enough below the horizon.
@@ -308,11 +290,16 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
                                  unsigned threads, int progressFd) {
     std::vector<JobResult> results(jobs.size());
     std::atomic<std::size_t> next{0}, done{0};
+    // A worker's exception (no memory left, say) stops every worker from
+    // taking another job and is thrown again here once all have ended.
+    FirstException failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+            }
+        });
     };
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
@@ -321,17 +308,20 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+                progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+            }
+        });
         for (auto& t : pool) t.join();
         progress.finish();
     } else {
         work();
         for (auto& t : pool) t.join();
     }
+    failure.rethrow();
     return results;
 }
 
@@ -667,7 +657,7 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        StreamMessages messages(err);
+        ErrorLineMessages messages(err, "passes");
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
@@ -723,7 +713,7 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
     if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
     ElementFileReader file(*contents);
     ElementSearch search;
-    StreamMessages messages(err);
+    ErrorLineMessages messages(err, "passes");
     for (;;) {
         Job job;
         search.requestedName = "*";
@@ -921,7 +911,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
         Job job;
-        StreamMessages messages(io.err);
+        ErrorLineMessages messages(io.err, "passes");
         const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
             report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
