@@ -289,7 +289,7 @@ ElementReadResult readElementSet(Context& ctx) {
     if (!accepted) return ElementReadResult::readCancelled;
 
     ctx.platform.screen.print(" Calculating Orbital Data ...");
-    const Sgp4State sgp4 = initialiseSgp4(accepted->elements, state.options.deepSpace != 0);
+    const Sgp4State sgp4 = initialiseSgp4(accepted->elements, state.options.deepSpace != 0 ? Sgp4Model::Revised : Sgp4Model::Classic);
     ElementSetTiming timing;
     try {
         timing = setUpOrbitTiming(sgp4);

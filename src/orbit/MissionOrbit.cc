@@ -86,11 +86,11 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     return orbit;
 }
 
-MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool deepSpace) {
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, Sgp4Model model) {
     MissionOrbit orbit;
     orbit.orbitSource = 1;
     orbit.elements = elements;
-    orbit.sgp4 = initialiseSgp4(elements, deepSpace);
+    orbit.sgp4 = initialiseSgp4(elements, model);
     const ElementSetTiming timing = setUpOrbitTiming(orbit.sgp4);
     orbit.timing = timing.timing;
     orbit.periodSeconds = timing.periodSeconds;

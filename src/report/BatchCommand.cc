@@ -87,6 +87,20 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
     return true;
 }
 
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error) {
+    bool classic = false, revised = false;
+    for (const BatchOption& o : options) {
+        classic = classic || o.name == "--classic";
+        revised = revised || o.name == "--deep-space";
+    }
+    if (classic && revised) {
+        error = "give either --classic or --deep-space, not both";
+        return false;
+    }
+    model = classic ? Sgp4Model::Classic : Sgp4Model::Revised;
+    return true;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);

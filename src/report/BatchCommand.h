@@ -70,6 +70,11 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
                       const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
                       std::string& error);
 
+// The SGP4 model of a command's flags: the revised model by default and
+// with --deep-space, the classic model with --classic. False with a
+// message when both are given.
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error);
+
 // The arguments after the command's name (argv[1]).
 std::vector<std::string> commandArguments(int argc, char** argv);
 

@@ -99,7 +99,7 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
-    return elementSetOrbit(elements, site, r.deepSpace);
+    return elementSetOrbit(elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -161,7 +161,7 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site SITE] [--deep-space]\n"
+           "                     [--site SITE] [--classic]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
            "                     [--from S] [--to S] [--step S] [--site SITE]\n"
@@ -176,11 +176,14 @@ std::string ephemerisUsage() {
            "full precision of its values) whose name contains NAME (in capitals) is\n"
            "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
-           "velocity (km/s) in the element set's equatorial frame. Every set takes the\n"
-           "near-Earth SGP4 equations, as the tracker has always computed them; with\n"
-           "--deep-space, sets whose period is 225 minutes or more (geostationary, GPS,\n"
-           "Molniya) take the deep-space equations (lunar and solar terms, 12- and\n"
-           "24-hour resonances) instead.\n"
+           "velocity (km/s) in the element set's equatorial frame, from the revised\n"
+           "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
+           "deep-space equations (lunar and solar terms, 12- and 24-hour resonances)\n"
+           "for periods of 225 minutes and more, and for near-Earth sets the\n"
+           "revision's drag terms and eccentricity floor. --classic gives the classic\n"
+           "model the tracking display shows, near-Earth equations for every set, with\n"
+           "exactly the numbers of earlier versions; --deep-space is accepted and\n"
+           "means the revised model.\n"
            "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
            "and period (seconds) launched at the given UTC instant, with the longitude\n"
            "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
@@ -204,12 +207,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--simple", "--deep-space"},
+    if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
                            "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -217,10 +221,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             r.simple = true;
             continue;
         }
-        if (option == "--deep-space") {
-            r.deepSpace = true;
-            continue;
-        }
+        if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;

@@ -234,13 +234,13 @@ struct RunSettings {
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
     Int16 displayKind = Vga640x480;
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;
 };
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
     if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
-    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.model);
 }
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -746,7 +746,7 @@ std::string passesUsage() {
            "                  [--site LAT,LON[,ELEV_M] | --site CITY] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
-           "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
+           "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
            "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
            "                   [--plot-limit N]]\n"
            "\n"
@@ -778,8 +778,11 @@ std::string passesUsage() {
            "  --visible              only passes visible to the eye, with their sunlit times\n"
            "  --utc                  times of the table in UTC rather than local time\n"
            "  --format FORMAT        text (80 columns, default), csv or json\n"
-           "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
-           "                         Molniya) take the deep-space equations; off by default\n"
+           "  --classic              the classic SGP4 model of the tracking display (near-\n"
+           "                         Earth equations for every set) instead of the revised\n"
+           "                         one (AIAA 2006-6753: deep space for periods of 225\n"
+           "                         minutes and more; WGS-72 old constants both);\n"
+           "                         --deep-space is accepted and means the revised model\n"
            "  --plot DIR             a sky chart of each listed pass, written into DIR\n"
            "                         (made when missing) as NUMBER-YYYYMMDDTHHMMSSZ.EXT\n"
            "                         (the AOS in UTC; a simple-model mission's title\n"
@@ -806,12 +809,13 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     bool haveSatellite = false;
     std::string plotOption;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
                            "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -819,7 +823,6 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--visible") r.visible = true;
         if (option == "--utc") r.utc = true;
-        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -932,7 +935,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
     run.displayKind = state.display.kind;
-    run.propagator = r.propagator;
+    run.model = r.model;
 
     const std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
