@@ -3,27 +3,32 @@
 #include <algorithm>
 #include <thread>
 
+#include "orbit/FirstException.h"
+
 namespace zentrack {
 
 namespace {
 
 // Runs work(begin, end) over [0, items) in `threads` contiguous shares,
-// the first on the calling thread.
+// the first on the calling thread. An exception of any share is thrown
+// again here once every share has ended.
 template <typename Work>
 void inShares(std::size_t items, unsigned threads, const Work& work) {
     if (threads <= 1) {
         work(std::size_t{0}, items);
         return;
     }
+    FirstException failure;
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     const std::size_t share = (items + threads - 1) / threads;
     for (unsigned k = 1; k < threads; ++k) {
         const std::size_t begin = std::min(items, k * share), end = std::min(items, begin + share);
-        helpers.emplace_back([&work, begin, end] { work(begin, end); });
+        helpers.emplace_back([&work, &failure, begin, end] { failure.run([&] { work(begin, end); }); });
     }
-    work(std::size_t{0}, std::min(items, share));
+    failure.run([&] { work(std::size_t{0}, std::min(items, share)); });
     for (std::thread& helper : helpers) helper.join();
+    failure.rethrow();
 }
 
 }  // namespace

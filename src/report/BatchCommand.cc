@@ -115,6 +115,20 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
     return true;
 }
 
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error) {
+    bool classic = false, revised = false;
+    for (const BatchOption& o : options) {
+        classic = classic || o.name == "--classic";
+        revised = revised || o.name == "--deep-space";
+    }
+    if (classic && revised) {
+        error = "give either --classic or --deep-space, not both";
+        return false;
+    }
+    model = classic ? Sgp4Model::Classic : Sgp4Model::Revised;
+    return true;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
@@ -131,8 +145,35 @@ std::string elementFolder(const std::string& elementFile) {
 CommandFiles::CommandFiles(const std::string& elementFile)
     : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
 
+namespace {
+// A decimal number: an optional sign, digits with at most one point (at
+// least one digit), and an optional exponent of digits. strtod alone would
+// also take blanks before it, hexadecimal (0x10), "inf" and "nan".
+bool isDecimalNumber(const std::string& text) {
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t& at) {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = digitsFrom(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += digitsFrom(i);
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digitsFrom(i) == 0) return false;
+    }
+    return i == text.size();
+}
+}  // namespace
+
 bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
+    if (!isDecimalNumber(text)) return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);

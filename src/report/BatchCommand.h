@@ -88,6 +88,11 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
                       const std::vector<std::string>& withValue, std::vector<BatchOption>& options, bool& help,
                       std::string& error);
 
+// The SGP4 model of a command's flags: the revised model by default and
+// with --deep-space, the classic model with --classic. False with a
+// message when both are given.
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error);
+
 // The arguments after the command's name (argv[1]).
 std::vector<std::string> commandArguments(int argc, char** argv);
 
@@ -99,7 +104,8 @@ struct CommandFiles {
     HostFileSystem settings, elements;
 };
 
-// Option values.
+// Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
+// finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);

@@ -56,7 +56,7 @@ void expectSame(const BatchResult& batch, const Sgp4State& state, double minutes
 TEST(PropagationBatch, OneSetAtManyTimes) {
     std::vector<Sgp4State> states = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)),
                                      initialiseSgp4(decayingSet())};
-    for (const ElementSet& e : deepSpaceSets()) states.push_back(initialiseSgp4(e, true));
+    for (const ElementSet& e : deepSpaceSets()) states.push_back(initialiseSgp4(e, Sgp4Model::Revised));
     std::vector<double> minutes;
     for (double t = -3000; t <= 3000; t += 0.73) minutes.push_back(t);
     for (const Sgp4State& state : states) {
@@ -73,7 +73,7 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
     std::vector<Sgp4State> states = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)),
                                      initialiseSgp4(decayingSet())};
     for (const ElementSet& e : deepSpaceSets()) {
-        states.push_back(initialiseSgp4(e, true));
+        states.push_back(initialiseSgp4(e, Sgp4Model::Revised));
         states.push_back(initialiseSgp4(e));
     }
     // A catalogue of these sets, each turned a little round the Earth.
@@ -82,7 +82,7 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
         for (std::size_t k = 0; k < kinds; ++k) {
             ElementSet e = states[k].elements();
             e.raan += i * 0.001;
-            states.push_back(initialiseSgp4(e, states[k].isDeepSpace()));
+            states.push_back(initialiseSgp4(e, states[k].model()));
         }
     }
     const JulianDay instant = states.back().elements().epochJulianDay + 3.25;

@@ -356,23 +356,26 @@ TEST(Passes, AllSetsAndJson) {
 
 // --deep-space changes the passes of a 12-hour set and nothing of a
 // near-Earth one.
-TEST(Passes, DeepSpaceOptionTakesLongPeriodSetsOnly) {
+TEST(Passes, ModelOptions) {
     Command c;
     c.files.files["ELEMENTS.TXT"] += "MOLNIYA TEST\r\n"
                                      "1 90002U 20002A   20150.25000000  .00000120  00000-0  10000-3 0  9997\r\n"
                                      "2 90002  63.0000 120.0000 7100000 270.0000  15.0000  2.00600000  2345\r\n";
     const std::vector<std::string> window = {"--start", "2020-06-05T00:00:00Z", "--days", "2", "--format", "csv"};
     const std::vector<std::string> molniya = with({"--elements", "ELEMENTS.TXT", "--satellite", "molniya"}, window);
-    const CommandRun classic = c.run(molniya);
+    const CommandRun revised = c.run(molniya);
     const CommandRun deep = c.run(with(molniya, {"--deep-space"}));
+    const CommandRun classic = c.run(with(molniya, {"--classic"}));
+    ASSERT_EQ(revised.status, 0) << revised.err;
     ASSERT_EQ(classic.status, 0) << classic.err;
-    ASSERT_EQ(deep.status, 0) << deep.err;
+    ASSERT_GT(revised.rows.size(), 1u);
     ASSERT_GT(classic.rows.size(), 1u);
-    ASSERT_GT(deep.rows.size(), 1u);
-    EXPECT_NE(classic.out, deep.out);
+    EXPECT_EQ(revised.out, deep.out);
+    EXPECT_NE(revised.out, classic.out);
 
-    const std::vector<std::string> iss = with(IssArgs, {"--start", "2020-01-02T00:00:00Z", "--format", "csv"});
-    EXPECT_EQ(c.run(iss).out, c.run(with(iss, {"--deep-space"})).out);
+    const CommandRun both = c.run(with(molniya, {"--classic", "--deep-space"}));
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("--classic or --deep-space"), std::string::npos) << both.err;
 }
 
 // --all reads orbit mean-elements files as well, whatever their format,
