@@ -61,6 +61,12 @@ struct CommandFiles {
 bool parseNumber(const std::string& text, double& value);
 // LAT,LON,ELEV_M with |LAT| <= 90.
 bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM);
+// The value of --threads: a whole number of threads in decimal digits,
+// 1 to MaxBatchThreads.
+constexpr unsigned MaxBatchThreads = 256;
+bool parseThreadCount(const std::string& text, unsigned& threads);
+// The help line of --threads, the same for every command that takes it.
+extern const char* const ThreadsHelp;
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);

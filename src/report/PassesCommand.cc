@@ -15,6 +15,7 @@
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
+#include "platform/ProcessorCount.h"
 #include "platform/ProgressLine.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
@@ -309,7 +310,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
             ++done;
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
     for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
@@ -566,6 +567,7 @@ std::string passesUsage() {
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
            "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
+           "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -594,7 +596,8 @@ std::string passesUsage() {
            "  --utc                  times of the table in UTC rather than local time\n"
            "  --format FORMAT        text (80 columns, default), csv or json\n"
            "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
-           "                         Molniya) take the deep-space equations; off by default\n"
+           "                         Molniya) take the deep-space equations; off by default\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
@@ -614,7 +617,7 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter"},
+                           "--adapter", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -645,6 +648,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--min-elevation") {
             ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
             range = " (-5 to 89 degrees)";
+        } else if (option == "--threads") {
+            ok = parseThreadCount(value, r.threads);
+            range = " (a whole number from 1 to 256)";
         } else if (option == "--format") {
             ok = value == "text" || value == "csv" || value == "json";
             r.format = value == "csv" ? PassFormat::Csv : value == "json" ? PassFormat::Json : PassFormat::Text;
@@ -712,7 +718,8 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.propagator = r.propagator;
 
     const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
+                  io.progressFd);
 
     std::vector<FoundPass> all;
     std::vector<std::string> notes;

@@ -37,6 +37,7 @@ struct PassesRequest {
     PassFormat format = PassFormat::Text;
     std::string adapter = "vga";
     PassPropagator propagator = PassPropagator::NearEarth;
+    unsigned threads = 0;  // --threads; 0: those of PassesIo
 };
 
 // Reads the arguments that follow "zentrack passes". False with a message
@@ -51,7 +52,7 @@ struct PassesIo {
     std::ostream& err;
     CivilMicros nowLocal = 0;  // the start when none is given
     int progressFd = -1;       // a descriptor for the progress line, or -1
-    unsigned threads = 0;      // 0: one per core
+    unsigned threads = 0;      // 0: the processors this process may use
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file
