@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,12 +29,8 @@ std::string readKeyFile(const std::string& path) {
     return contents;
 }
 
-void applyOption(CommandLineOptions& options, const std::string& arg, bool& keysFileSeen, bool& keysSeen) {
-    std::size_t eq = arg.find('=');
-    std::string name = arg.substr(0, eq);
-    bool hasValue = eq != std::string::npos;
-    std::string value = hasValue ? arg.substr(eq + 1) : "";
-
+void applyOption(CommandLineOptions& options, const std::string& name, const std::string& value, bool hasValue,
+                 bool& keysFileSeen, bool& keysSeen) {
     auto needValue = [&](const char* form) {
         if (!hasValue) throw UsageError{"option " + name + " needs a value: " + form};
     };
@@ -86,6 +83,15 @@ void applyOption(CommandLineOptions& options, const std::string& arg, bool& keys
         needValue("--work-dir=DIR");
         if (value.empty()) throw UsageError{"option --work-dir needs a folder"};
         options.workDir = value;
+    } else if (name == "--site") {
+        needValue("--site=LAT,LON[,ELEV_M] or --site=CITY");
+        if (value.find_first_not_of(' ') == std::string::npos) throw UsageError{"option --site needs a site"};
+        options.site = value;
+    } else if (options.track && (name == "--elements" || name == "--base-url" || name == "--timeout")) {
+        needValue(name == "--elements" ? "--elements=FILE" : name == "--base-url" ? "--base-url=URL" : "--timeout=S");
+        if (value.empty()) throw UsageError{"option " + name + " needs a value"};
+        (name == "--elements" ? options.trackElements : name == "--base-url" ? options.trackBaseUrl
+                                                                              : options.trackTimeout) = value;
     } else if (name == "--user-dir") {
         noValue();
         options.userDir = true;
@@ -103,22 +109,47 @@ void applyOption(CommandLineOptions& options, const std::string& arg, bool& keys
     }
 }
 
+// The options that take no value; every other option takes one, after '='
+// or as the next argument.
+bool isFlagOption(const std::string& name) {
+    return name == "--user-dir" || name == "--deep-space" || name == "--help" || name == "--version";
+}
+
 }  // namespace
 
-CommandLineOptions parseCommandLine(int argc, char** argv) {
+CommandLineOptions parseCommandLine(int argc, char** argv, bool track) {
     CommandLineOptions options;
+    options.track = track;
     std::string text;
     bool keysFileSeen = false, keysSeen = false;
     try {
-        for (int i = 1; i < argc; ++i) {
+        // The words that are neither options nor option values are the DOS
+        // command text; the first of them is the satellite of track.
+        for (int i = track ? 2 : 1; i < argc; ++i) {
             std::string arg = argv[i] ? argv[i] : "";
             if (arg.rfind("--", 0) == 0) {
-                applyOption(options, arg, keysFileSeen, keysSeen);
+                const std::size_t eq = arg.find('=');
+                const std::string name = arg.substr(0, eq);
+                const bool inlineValue = eq != std::string::npos;
+                std::string value = inlineValue ? arg.substr(eq + 1) : "";
+                bool hasValue = inlineValue;
+                if (!inlineValue && !isFlagOption(name) && i + 1 < argc) {
+                    value = argv[++i] ? argv[i] : "";
+                    hasValue = true;
+                }
+                applyOption(options, name, value, hasValue, keysFileSeen, keysSeen);
+                continue;
+            }
+            if (track && !options.trackSatellite) {
+                if (arg.find_first_not_of(' ') == std::string::npos) throw UsageError{"track needs a satellite"};
+                options.trackSatellite = arg;
                 continue;
             }
             if (!text.empty()) text += ' ';
             text += arg;
         }
+        if (track && !options.trackSatellite && !options.help && !options.version)
+            throw UsageError{"track needs a satellite: a catalogue number or a name"};
         if (options.keysGiven && options.display != DisplayChoice::Headless)
             throw UsageError{"a key script needs --display=headless"};
         if (options.workDir && options.userDir) throw UsageError{"give either --work-dir or --user-dir, not both"};
@@ -129,6 +160,39 @@ CommandLineOptions parseCommandLine(int argc, char** argv) {
     text = first == std::string::npos ? "" : text.substr(first);
     options.commandText = upper(text);
     return options;
+}
+
+namespace {
+
+// The number of one-letter insertions, deletions and changes that turn
+// one word into the other.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::optional<std::string> mistypedCommand(const std::string& word) {
+    if (word.size() < 4 || word[0] == '-' || word[0] == '/') return std::nullopt;
+    std::optional<std::string> best;
+    std::size_t bestDistance = 3;
+    for (const char* command : CommandNames) {
+        if (word == command) return std::nullopt;
+        const std::size_t d = editDistance(word, command);
+        if (d < bestDistance) bestDistance = d, best = command;
+    }
+    return best;
 }
 
 std::optional<DisplayChoice> defaultDisplayChoice(const DisplayEnvironment& env) {
@@ -153,9 +217,12 @@ std::string versionText() { return std::string("ZENTRACK ") + ZENTRACK_VERSION_T
 
 std::string helpText() {
     return "Usage: zentrack [DOS SWITCHES] [OPTIONS]\n"
+           "       zentrack track SATELLITE [--elements FILE] [--base-url URL] [--timeout S]\n"
+           "                      [OPTIONS]\n"
            "Tracks the Space Shuttle and Earth satellites on a world map.\n"
            "\n"
-           "DOS switches (upper or lower case, anywhere on the command line):\n"
+           "DOS switches (upper or lower case; words that are neither options nor option\n"
+           "values, so that a value such as --data-dir /srv/data switches nothing on):\n"
            "  /EGA   display detection starts at the EGA step\n"
            "  /CGA   display detection uses only the CGA step\n"
            "  /M     monochrome colours even on a colour display\n"
@@ -163,7 +230,7 @@ std::string helpText() {
            "  /S     the shuttle symbol for every mission\n"
            "  /R     resume the last mission at once\n"
            "\n"
-           "Options:\n"
+           "Options (the value also as the next word: --display headless):\n"
            "  --display=window|terminal|headless\n"
            "                              the front end (default: window with a graphical\n"
            "                              display, else terminal)\n"
@@ -182,6 +249,11 @@ std::string helpText() {
            "                              either creates the folder when missing and copies\n"
            "                              the sample *.TXT files and ZENTRACK.CTY into it\n"
            "  --clock=YYYY-MM-DDTHH:MM:SS start the DOS clock at this local time\n"
+           "  --site=LAT,LON[,ELEV_M]     the observer's site: degrees north and east, metres\n"
+           "                              (0 when left out)\n"
+           "  --site=CITY                 the first city of ZENTRACK.CTY whose name holds\n"
+           "                              CITY, as the F10 site dialog searches; the site\n"
+           "                              is taken as if chosen there and saved on quit\n"
            "  --keys=SCRIPT               the headless key script\n"
            "  --keys-file=FILE            the headless key script from a file ('#' comments)\n"
            "  --deep-space                element sets whose period is 225 minutes or more\n"
@@ -197,6 +269,13 @@ std::string helpText() {
            "  wait:S       lets S seconds of virtual time pass with no key\n"
            "  shot:PATH    writes a PNG of the screen\n"
            "  text:PATH    writes a text dump of the screen\n"
+           "\n"
+           "zentrack track SATELLITE starts straight into the tracking display of a\n"
+           "satellite: a catalogue number (Alpha-5 too) or a name, found in the *.TXT\n"
+           "files of the working folder when one holds a set less than 2 days from the\n"
+           "program clock, else fetched as 'zentrack elements fetch' does into\n"
+           "<catalogue number>.TXT (--base-url and --timeout as for elements fetch).\n"
+           "--elements FILE takes the set from FILE.\n"
            "\n"
            "Batch commands:\n"
            "  zentrack ephemeris ...      prints the orbit of an element set or of the\n"

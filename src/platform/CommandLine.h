@@ -1,6 +1,7 @@
 // The command line: "--" options for the front end and host services, and
-// the DOS command text (everything else) in which the program looks for its
-// switches (/EGA /CGA /M /EUR /S /R).
+// the DOS command text (the words that are neither options nor option
+// values) in which the program looks for its switches (/EGA /CGA /M /EUR /S
+// /R).
 #pragma once
 
 #include <optional>
@@ -56,6 +57,13 @@ struct CommandLineOptions {
     // --deep-space: element sets of 225 minutes and more take the
     // deep-space SGP4 equations.
     bool deepSpace = false;
+    // --site: LAT,LON[,ELEV_M] or a city of the city file, as given; it
+    // takes effect as if chosen in the site dialog.
+    std::optional<std::string> site;
+    // zentrack track SATELLITE: the command line of track, with its own
+    // options --elements, --base-url and --timeout (as given).
+    bool track = false;
+    std::optional<std::string> trackSatellite, trackElements, trackBaseUrl, trackTimeout;
     bool help = false;
     bool version = false;
     // Non-empty when the command line cannot be used: the message to print
@@ -63,7 +71,19 @@ struct CommandLineOptions {
     std::string error;
 };
 
-CommandLineOptions parseCommandLine(int argc, char** argv);
+// Every option takes its value after '=' or as the next argument
+// (--display=headless, --display headless), but for --user-dir,
+// --deep-space, --help and --version, which take none. With track,
+// argv[1] is "track" and the first word that is neither an option nor an
+// option value is the satellite.
+CommandLineOptions parseCommandLine(int argc, char** argv, bool track = false);
+
+// The names of the commands that a first word can start.
+inline constexpr const char* CommandNames[] = {"ephemeris", "passes", "elements", "track"};
+// The command that a first word of four letters or more is a slip of
+// (within two letters of it), as for "pases"; nothing for a command itself,
+// an option, a DOS switch or a word too far from every command.
+std::optional<std::string> mistypedCommand(const std::string& word);
 
 // The --help text (several lines, ending with a line end).
 std::string helpText();

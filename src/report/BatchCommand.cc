@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/Earth.h"
+#include "files/CityDialog.h"
+#include "files/CityFile.h"
 #include "files/SettingsFile.h"
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
@@ -108,12 +110,81 @@ bool parseNumber(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM) {
-    const auto c1 = text.find(',');
-    const auto c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
-    if (c2 == std::string::npos) return false;
-    return parseNumber(text.substr(0, c1), latitudeDeg) && parseNumber(text.substr(c1 + 1, c2 - c1 - 1), longitudeDeg) &&
-           parseNumber(text.substr(c2 + 1), elevationM) && std::fabs(latitudeDeg) <= 90.0;
+namespace {
+
+// The comma-separated numbers of a text, false when one is not a number.
+bool numberList(const std::string& text, std::vector<double>& values) {
+    values.clear();
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        double value = 0;
+        if (!parseNumber(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from), value))
+            return false;
+        values.push_back(value);
+        if (comma == std::string::npos) return true;
+        from = comma + 1;
+    }
+}
+
+}  // namespace
+
+SiteChoice chooseSite(const std::string& text, const std::optional<std::string>& cityFileText, Site& site,
+                      std::string& message) {
+    message.clear();
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string value = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (value.empty()) {
+        message = "--site needs a value (" + std::string(SiteForms) + ")";
+        return SiteChoice::Invalid;
+    }
+    const char lead = value[0];
+    if ((lead >= '0' && lead <= '9') || lead == '-' || lead == '+' || lead == '.') {
+        std::vector<double> v;
+        if (!numberList(value, v) || v.size() < 2 || v.size() > 3 || std::fabs(v[0]) > 90.0 ||
+            std::fabs(v[1]) > 360.0 || (v.size() == 3 && !(v[2] >= -500.0 && v[2] <= 10000.0))) {
+            message = "invalid value '" + text + "' for --site (" + SiteForms + ")";
+            return SiteChoice::Invalid;
+        }
+        // The longitude within -180 to 180, as the settings file keeps it.
+        double longitude = std::fmod(v[1], 360.0);
+        if (longitude > 180.0) longitude -= 360.0;
+        if (longitude < -180.0) longitude += 360.0;
+        setCommandSite(site, v[0], longitude, v.size() == 3 ? v[2] : 0.0);
+        return SiteChoice::Coordinates;
+    }
+    const std::string search = upper(value);
+    for (const BuiltInSite& builtIn : builtInSites) {
+        if (search == builtIn.code) {
+            site = builtIn.site;
+            return SiteChoice::City;
+        }
+    }
+    if (!cityFileText) {
+        message = "no city '" + value + "': ZENTRACK.CTY is not in the working folder";
+        return SiteChoice::CityNotFound;
+    }
+    CityReader reader(*cityFileText);
+    CityRecord record, chosen;
+    std::size_t matches = 0;
+    while (reader.next(record)) {
+        if (record.faulty || !cityNameMatches(record.name, search)) continue;
+        if (matches++ == 0) chosen = record;
+    }
+    if (matches == 0) {
+        message = "no city in ZENTRACK.CTY contains '" + search + "' (give " + SiteForms + ")";
+        return SiteChoice::CityNotFound;
+    }
+    site.siteName = chosen.name;
+    site.siteLatitudeDeg = chosen.latitudeDeg;
+    site.siteLongitudeDeg = chosen.longitudeDeg;
+    site.siteElevationM = chosen.elevationM;
+    site.siteRadiusKm = siteRadiusFromElevation(chosen.elevationM);
+    if (matches > 1)
+        message = std::to_string(matches) + " cities of ZENTRACK.CTY contain '" + search + "'; the site is the first, " +
+                  chosen.name;
+    return SiteChoice::City;
 }
 
 bool parseThreadCount(const std::string& text, unsigned& threads) {

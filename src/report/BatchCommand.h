@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,29 @@ struct BatchSession {
 // A site given on the command line.
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM);
 
+// What a --site value gave.
+enum class SiteChoice {
+    Coordinates,   // LAT,LON[,ELEV_M]: the site is set
+    City,          // a city of the city file: the site is set
+    Invalid,       // numbers, but not a site (message says why)
+    CityNotFound,  // no city of that name, or no city file (message)
+};
+// The site of a --site value of the tracker or a batch command. A value
+// that starts with a digit, a sign or a point is LAT,LON[,ELEV_M]: degrees
+// north and east (latitude -90 to 90, longitude -360 to 360, turned into
+// -180 to 180) and metres (-500 to 10000, 0 when left out); the site's name
+// is then "--site". Any other value is searched as the site dialog searches:
+// first the built-in codes (KSH, CAL, JSC), then the city names of
+// cityFileText that contain the value in capitals; of several cities the
+// first is taken and message names it and the count. Without a city file
+// text every name is CityNotFound.
+SiteChoice chooseSite(const std::string& text, const std::optional<std::string>& cityFileText, Site& site,
+                      std::string& message);
+// The form of a --site value, for messages.
+inline constexpr const char* SiteForms =
+    "LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m; or a city of "
+    "ZENTRACK.CTY";
+
 // One option of a batch command's arguments, with its value when it takes one.
 struct BatchOption {
     std::string name, value;
@@ -59,8 +83,6 @@ struct CommandFiles {
 
 // Option values.
 bool parseNumber(const std::string& text, double& value);
-// LAT,LON,ELEV_M with |LAT| <= 90.
-bool parseSiteText(const std::string& text, double& latitudeDeg, double& longitudeDeg, double& elevationM);
 // The value of --threads: a whole number of threads in decimal digits,
 // 1 to MaxBatchThreads.
 constexpr unsigned MaxBatchThreads = 256;

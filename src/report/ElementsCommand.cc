@@ -321,7 +321,7 @@ int writeElementFile(const Written& w, const std::string& header, const std::str
         return 1;
     }
     report(s.err, "wrote " + std::to_string(w.count) + " element set" + (w.count == 1 ? "" : "s") + " to " +
-                      outName + (leftOut > 0 ? " (" + std::to_string(leftOut) + " left out)" : "") + note);
+                      outName + " in " + s.output.currentDirectory() + (leftOut > 0 ? " (" + std::to_string(leftOut) + " left out)" : "") + note);
     return 0;
 }
 
@@ -616,7 +616,7 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ElementsRequest request;
     std::string error;
     if (!parseElementsArguments(args, request, error)) {
-        err << "zentrack elements: " << visibleText(error) << "\n\n" << elementsUsage();
+        err << "zentrack elements: " << visibleText(error) << "\n" << "Try 'zentrack elements --help'.\n";
         return 2;
     }
     if (request.action == ElementsRequest::Action::Help) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "files/CityFile.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
@@ -82,7 +83,10 @@ std::optional<std::uint64_t> rowCount(const EphemerisRequest& r, std::string& er
 }
 
 bool parseSite(const std::string& text, EphemerisRequest& r) {
-    return parseSiteText(text, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    Site checked;
+    std::string message;
+    r.siteText = text;
+    return chooseSite(text, std::nullopt, checked, message) != SiteChoice::Invalid;
 }
 
 // YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
@@ -175,10 +179,10 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site LAT,LON,ELEV_M] [--deep-space]\n"
+           "                     [--site SITE] [--deep-space]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
-           "                     [--from S] [--to S] [--step S] [--site LAT,LON,ELEV_M]\n"
+           "                     [--from S] [--to S] [--step S] [--site SITE]\n"
            "\n"
            "Prints the orbit that the tracker computes as CSV on standard output, one row\n"
            "per step from --from to --to inclusive (defaults 0, 86400, 60 seconds):\n"
@@ -202,10 +206,11 @@ std::string ephemerisUsage() {
            "for the launch point uses. Seconds count from launch; x, y, z are the point\n"
            "that the observer geometry uses and the velocity columns are empty.\n"
            "\n"
-           "The site (--site: latitude and longitude in degrees, north and east positive,\n"
-           "elevation in metres), the UTC offset and the daylight flag come from\n"
-           "ZENTRACK.INI in the working directory when it is there, else the built-in\n"
-           "site (Kelmarsh, CA) and offset 0.\n"
+           "The site (--site LAT,LON[,ELEV_M]: latitude and longitude in degrees, north\n"
+           "and east positive, elevation in metres, 0 when left out; or --site CITY, the\n"
+           "first city of ZENTRACK.CTY whose name contains CITY), the UTC offset and the\n"
+           "daylight flag come from ZENTRACK.INI in the working directory when it is\n"
+           "there, else the built-in site (Kelmarsh, CA) and offset 0.\n"
            "\n"
            "Exit status 0 on success; 1 when the file is missing, the satellite is not\n"
            "found, its record is faulty, the orbit decays (the rows before that time\n"
@@ -279,7 +284,12 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
     BatchSession session(r.adapter, settingsFiles);
     ProgramState& state = session.state;
     const AdapterKind adapter = session.adapter;
-    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    if (r.haveSite) {
+        std::string message;
+        const SiteChoice site = chooseSite(r.siteText, readCityFile(settingsFiles), state.site, message);
+        if (!message.empty()) report(err, message);
+        if (site == SiteChoice::CityNotFound) return 1;
+    }
     std::optional<MissionOrbit> orbit;
     try {
         orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
@@ -327,7 +337,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
     EphemerisRequest request;
     std::string error;
     if (!parseEphemerisArguments(args, request, error)) {
-        err << "zentrack ephemeris: " << visibleText(error) << "\n\n" << ephemerisUsage();
+        err << "zentrack ephemeris: " << visibleText(error) << "\n" << "Try 'zentrack ephemeris --help'.\n";
         return 2;
     }
     if (request.help) {

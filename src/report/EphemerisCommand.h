@@ -26,7 +26,8 @@ struct EphemerisRequest {
     // Both.
     double fromSeconds = 0, toSeconds = 86400, stepSeconds = 60;
     bool haveSite = false;
-    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+    // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
+    std::string siteText;
 };
 
 // Reads the arguments that follow "zentrack ephemeris". False with a

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <thread>
 
+#include "files/CityFile.h"
 #include "files/SettingsFile.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
@@ -410,7 +411,8 @@ struct Output {
         const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
         // A site of --site has no name; the next line gives its place.
-        out << fit(visibleText("Passes of " + who + (request.haveSite ? std::string() : " over " + site.siteName)))
+        out << fit(visibleText("Passes of " + who +
+                               (site.siteName == "--site" ? std::string() : " over " + site.siteName)))
             << "\n";
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
@@ -563,7 +565,7 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 std::string passesUsage() {
     return "Usage:\n"
            "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
-           "                  [--site LAT,LON,ELEV_M] [--geodetic]\n"
+           "                  [--site LAT,LON[,ELEV_M] | --site CITY] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
            "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
@@ -583,8 +585,10 @@ std::string passesUsage() {
            "name contains NAME (in capitals); --all takes every set and lists all passes\n"
            "by AOS.\n"
            "\n"
-           "  --site LAT,LON,ELEV_M  degrees north and east, metres (default: the site of\n"
-           "                         ZENTRACK.INI, else Kelmarsh, CA)\n"
+           "  --site LAT,LON[,ELEV_M] degrees north and east, metres (0 when left out)\n"
+           "  --site CITY            the first city of ZENTRACK.CTY whose name contains\n"
+           "                         CITY, as the F10 site dialog searches (default: the\n"
+           "                         site of ZENTRACK.INI, else Kelmarsh, CA)\n"
            "  --geodetic             the latitude is geodetic on the WGS-72 ellipsoid and\n"
            "                         the elevation above it (GPS coordinates); by default\n"
            "                         the site lies on the tracker's spherical Earth\n"
@@ -635,10 +639,11 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         else if (option == "--satellite") ok = !value.empty(), r.satellite = value, haveSatellite = true;
         else if (option == "--adapter") r.adapter = value;
         else if (option == "--site") {
-            ok = parseSiteText(value, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM) &&
-                 std::fabs(r.siteLongitudeDeg) <= 360.0 && r.siteElevationM >= -500.0 && r.siteElevationM <= 10000.0;
+            Site checked;
+            if (chooseSite(value, std::nullopt, checked, error) == SiteChoice::Invalid) return false;
+            error.clear();
+            r.siteText = value;
             r.haveSite = true;
-            range = " (LAT,LON,ELEV_M: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m)";
         } else if (option == "--start") {
             ok = parseStart(value, r);
             range = " (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099)";
@@ -684,7 +689,12 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
 int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io) {
     BatchSession session(r.adapter, settingsFiles);
     ProgramState& state = session.state;
-    if (r.haveSite) setCommandSite(state.site, r.siteLatitudeDeg, r.siteLongitudeDeg, r.siteElevationM);
+    if (r.haveSite) {
+        std::string message;
+        const SiteChoice site = chooseSite(r.siteText, readCityFile(settingsFiles), state.site, message);
+        if (!message.empty()) report(io.err, message);
+        if (site == SiteChoice::CityNotFound) return 1;
+    }
     updateZoneLabel(state);
 
     std::vector<Job> jobs;

@@ -25,7 +25,8 @@ struct PassesRequest {
     std::string satellite;
     bool all = false;
     bool haveSite = false;
-    double siteLatitudeDeg = 0, siteLongitudeDeg = 0, siteElevationM = 0;
+    // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
+    std::string siteText;
     bool geodetic = false;
     bool haveStart = false;
     bool startIsUtc = false;

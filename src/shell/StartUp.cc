@@ -79,10 +79,18 @@ int trappedError(Context& ctx) {
 }  // namespace
 
 int runProgram(Context& ctx, const std::string& commandText, bool deepSpace) {
+    ProgramStart start;
+    start.commandText = commandText;
+    start.deepSpace = deepSpace;
+    return runProgram(ctx, start);
+}
+
+int runProgram(Context& ctx, const ProgramStart& start) {
     // Start-up runs under the same trap as the screens (a settings file too
     // large for the memory must not end the program unannounced).
     try {
-        if (!startUp(ctx, commandText, deepSpace)) return unrecognisedDisplayScreen(ctx);
+        if (!startUp(ctx, start.commandText, start.deepSpace)) return unrecognisedDisplayScreen(ctx);
+        if (start.site) ctx.state.site = *start.site;
     } catch (const QuitRequested&) {
         return 0;
     } catch (...) {
@@ -90,8 +98,14 @@ int runProgram(Context& ctx, const std::string& commandText, bool deepSpace) {
     }
 
     Next next = Next::LoadMap;
+    bool firstScreenDue = static_cast<bool>(start.firstScreen);
     while (next != Next::EndProgram) {
         try {
+            if (firstScreenDue && next == Next::MainMenuFromReturn) {
+                firstScreenDue = false;
+                next = start.firstScreen(ctx);
+                continue;
+            }
             next = runScreen(ctx, next);
         } catch (const QuitRequested&) {
             // Closing the window ends the program as the main menu's ESC.

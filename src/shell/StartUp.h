@@ -2,9 +2,24 @@
 // dispatched one after another until one ends the program.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "core/Context.h"
 
 namespace zentrack {
+
+// What the command line asks of a run beyond its DOS switches.
+struct ProgramStart {
+    std::string commandText;
+    bool deepSpace = false;
+    // The site of --site, taken after the settings file as if chosen in the
+    // site dialog (and so saved on quit).
+    std::optional<Site> site;
+    // When set, the screen that the first return to the menu runs instead
+    // of the main menu (zentrack track).
+    std::function<Next(Context&)> firstScreen;
+};
 
 // Start-up steps before the map is loaded: defaults, the program clock,
 // commandText and the /S switch, the deep-space option (--deep-space),
@@ -18,5 +33,6 @@ Next runScreen(Context& ctx, Next screen);
 // The whole program; returns the exit status: 0 when it ends by its own
 // path, 1 after a fatal screen, 3 when a headless key script ran out.
 int runProgram(Context& ctx, const std::string& commandText, bool deepSpace = false);
+int runProgram(Context& ctx, const ProgramStart& start);
 
 }  // namespace zentrack

@@ -11,7 +11,10 @@
 #include "platform/FrontEnd.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
+#include "platform/VisibleText.h"
 #include "platform/WorkFolder.h"
+#include "files/CityFile.h"
+#include "report/BatchCommand.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
 #include "report/PassesCommand.h"
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
     if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
     if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
+
+    if (argc >= 2) {
+        if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {
+            std::cerr << "zentrack: unknown command '" << visibleText(argv[1]) << "' (did you mean " << *meant << "?)\n"
+                      << "Try 'zentrack --help'.\n";
+            return 2;
+        }
+    }
 
     CommandLineOptions options = parseCommandLine(argc, argv);
     if (!options.error.empty()) {
@@ -52,6 +63,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    HostFileSystem files(std::filesystem::current_path().string(), dataDirs);
+    ProgramStart start;
+    start.commandText = options.commandText;
+    start.deepSpace = options.deepSpace;
+    if (options.site) {
+        std::string message;
+        Site site;
+        const SiteChoice choice = chooseSite(*options.site, readCityFile(files), site, message);
+        if (!message.empty()) std::cerr << "zentrack: " << visibleText(message) << "\n";
+        if (choice == SiteChoice::Invalid) return 2;
+        if (choice == SiteChoice::CityNotFound) return 1;
+        start.site = site;
+    }
+
     VirtualDisplay display(options.adapter);
     std::unique_ptr<FrontEnd> frontEnd;
     try {
@@ -60,7 +85,6 @@ int main(int argc, char** argv) {
         std::cerr << "zentrack: " << error.what() << "\n";
         return 1;
     }
-    HostFileSystem files(std::filesystem::current_path().string(), dataDirs);
     // A printer wait ends as soon as the program is asked to end, so the
     // settings are still written.
     FilePrinter printer(options.printer, PrinterLimits{}, [&frontEnd] { return frontEnd->quitPending(); });
@@ -68,5 +92,5 @@ int main(int argc, char** argv) {
     ProgramState state;
     Context ctx{state, platform};
     display.setDisplayLineSource([&state] { return displayLine(state); });
-    return runProgram(ctx, options.commandText, options.deepSpace);
+    return runProgram(ctx, start);
 }

@@ -22,6 +22,67 @@ TEST(CommandLine, CommandTextHoldsOnlyTheDosArgumentsInCapitals) {
     EXPECT_EQ(parse({"--display=headless", "--data-dir=/r/s", "--keys=ESC"}).commandText, "");
 }
 
+// Every option takes its value after '=' or as the next word; the DOS
+// switches are looked for only in the other words, so a value holding /S
+// or /R switches nothing on.
+TEST(CommandLine, BothOptionStylesAndSwitchesOnlyInBareWords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string commandText, dataDir, printer, error;
+    };
+    const Case cases[] = {
+        {{"--data-dir", "/srv/data", "--printer", "/root/x"}, "", "/srv/data", "/root/x", ""},
+        {{"--data-dir=/srv/data", "--printer=/root/x"}, "", "/srv/data", "/root/x", ""},
+        {{"/r", "--data-dir", "/srv/s", "/eur"}, "/R /EUR", "/srv/s", "ZENTRACK.PRN", ""},
+        {{"--data-dir", ""}, "", "", "ZENTRACK.PRN", ""},
+        {{"--deep-space", "/S"}, "/S", "", "ZENTRACK.PRN", ""},  // a flag takes no next word
+        {{"--printer"}, "", "", "ZENTRACK.PRN", "option --printer needs a value: --printer=PATH or --printer='|COMMAND'"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions o = parse(c.args);
+        EXPECT_EQ(o.error, c.error) << c.args.front();
+        EXPECT_EQ(o.commandText, c.commandText) << c.args.front();
+        EXPECT_EQ(o.dataDir.value_or(""), c.dataDir) << c.args.front();
+        EXPECT_EQ(o.printer, c.printer) << c.args.front();
+    }
+    const CommandLineOptions spaced = parse({"--display", "headless", "--keys", "ESC", "--clock", "1990-06-15T12:00:00",
+                                             "--adapter", "ega", "--site", "Berlin"});
+    ASSERT_EQ(spaced.error, "");
+    EXPECT_EQ(spaced.display, DisplayChoice::Headless);
+    EXPECT_EQ(spaced.keys.size(), 1u);
+    EXPECT_TRUE(spaced.clockStart);
+    EXPECT_EQ(spaced.adapter, AdapterKind::Ega);
+    EXPECT_EQ(spaced.site, "Berlin");
+    EXPECT_EQ(parse({"--site=51.5,-0.1"}).site, "51.5,-0.1");
+}
+
+TEST(CommandLine, TrackTakesTheSatelliteAndItsOptions) {
+    std::vector<std::string> args = {"zentrack", "track", "--site", "Berlin", "25544", "/eur", "--base-url",
+                                     "http://127.0.0.1:1/gp", "--timeout=5", "--elements", "/S/ISS.TXT"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const CommandLineOptions o = parseCommandLine(static_cast<int>(argv.size()), argv.data(), true);
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.trackSatellite, "25544");
+    EXPECT_EQ(o.commandText, "/EUR");
+    EXPECT_EQ(o.trackBaseUrl, "http://127.0.0.1:1/gp");
+    EXPECT_EQ(o.trackTimeout, "5");
+    EXPECT_EQ(o.trackElements, "/S/ISS.TXT");
+    EXPECT_EQ(o.site, "Berlin");
+    std::vector<char*> bare = {argv[0], argv[1]};
+    EXPECT_EQ(parseCommandLine(2, bare.data(), true).error, "track needs a satellite: a catalogue number or a name");
+    EXPECT_EQ(parse({"--base-url=x"}).error, "unknown option --base-url (see --help)") << "only track has it";
+}
+
+TEST(CommandLine, AMistypedCommandIsNamed) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"pases", "passes"},     {"passe", "passes"},     {"ephemris", "ephemeris"}, {"elemnts", "elements"},
+        {"trak", "track"},       {"passes", std::nullopt}, {"pas", std::nullopt},     {"/EUR", std::nullopt},
+        {"--help", std::nullopt}, {"hello", std::nullopt}, {"tracks", "track"},       {"xyzzy", std::nullopt},
+    };
+    for (const auto& [word, meant] : cases) EXPECT_EQ(mistypedCommand(word), meant) << word;
+}
+
 TEST(CommandLine, OptionsAreParsed) {
     auto options = parse({"--display=headless", "--adapter=hercules", "--clock=1990-06-15T12:34:56",
                           "--keys=wait:1 \"ab\" ENTER", "--data-dir=", "--printer=|lpr", "--deep-space"});

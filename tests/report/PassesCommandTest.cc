@@ -442,11 +442,13 @@ TEST(Passes, Errors) {
         {{"--min-elevation", "-5.1"}, 2, "invalid value '-5.1' for --min-elevation (-5 to 89 degrees)"},
         {{"--min-elevation", "89.5"}, 2, "invalid value '89.5' for --min-elevation (-5 to 89 degrees)"},
         {{"--site", "91,0,0"}, 2,
-         "invalid value '91,0,0' for --site (LAT,LON,ELEV_M: latitude -90 to 90, longitude -360 to 360, elevation "
-         "-500 to 10000 m)"},
-        {{"--site", "45,7"}, 2,
-         "invalid value '45,7' for --site (LAT,LON,ELEV_M: latitude -90 to 90, longitude -360 to 360, elevation -500 "
-         "to 10000 m)"},
+         "invalid value '91,0,0' for --site (LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, elevation "
+         "-500 to 10000 m; or a city of ZENTRACK.CTY)"},
+        {{"--site", "45,7,0,1"}, 2,
+         "invalid value '45,7,0,1' for --site (LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, "
+         "elevation -500 to 10000 m; or a city of ZENTRACK.CTY)"},
+        {{"--site", "Atlantis"}, 1,
+         usage + "no city 'Atlantis': ZENTRACK.CTY is not in the working folder\n"},
         {{"--start", "2020-02-30T00:00:00"}, 2,
          "invalid value '2020-02-30T00:00:00' for --start (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; "
          "years 1900 to 2099)"},

@@ -208,6 +208,65 @@ TEST(MainMenu, NewMissionIsSavedOnQuit) {
     EXPECT_EQ(settings.substr(0, settings.find('\r')), "\"STS-99 TEST\"") << settings;
 }
 
+// A site of the command line is taken as if chosen in the site dialog:
+// the options menu names it, and quitting saves it in line 9.
+TEST(StartUpScreens, TheSiteOfTheCommandLineIsTakenAndSaved) {
+    struct Case {
+        std::vector<std::string> site;
+        std::string menuName, savedLine;
+    };
+    const Case cases[] = {
+        {{"--site", "berlin"}, "(Berlin, Germany)", "\"Berlin, Germany\",13.3667,52.5,0"},
+        {{"--site=51.5,-0.1,35"}, "(--site)", "\"--site\",-.1,51.5,35"},
+    };
+    for (const Case& c : cases) {
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithMission);
+        dir.copyFrom(std::filesystem::path(ZENTRACK_SOURCE_DATA_DIR) / "ZENTRACK.CTY", "ZENTRACK.CTY");
+        std::vector<std::string> args = headlessArgs("wait:20 F10 text:options.txt ESC ESC");
+        args.insert(args.end(), c.site.begin(), c.site.end());
+        RunResult r = runZentrack(dir, args);
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        EXPECT_NE(dir.read("options.txt").find("Set New Local Coordinates " + c.menuName), std::string::npos)
+            << dir.read("options.txt");
+        EXPECT_NE(dir.read("ZENTRACK.INI").find("\r\n" + c.savedLine + "\r\n"), std::string::npos)
+            << dir.read("ZENTRACK.INI");
+    }
+}
+
+TEST(StartUpScreens, AWrongSiteOrCommandEndsBeforeTheScreen) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"pases"}, 2, "zentrack: unknown command 'pases' (did you mean passes?)\nTry 'zentrack --help'.\n"},
+        {{"ephemeris", "--bogus"}, 2, "zentrack ephemeris: unknown argument '--bogus'\nTry 'zentrack ephemeris --help'.\n"},
+        {{"elements", "fetch", "--bogus"}, 2,
+         "zentrack elements: unknown argument '--bogus' for fetch\nTry 'zentrack elements --help'.\n"},
+        {{"--site", "Atlantis"}, 1,
+         "zentrack: no city in ZENTRACK.CTY contains 'ATLANTIS' (give LAT,LON[,ELEV_M]: latitude -90 to 90, "
+         "longitude -360 to 360, elevation -500 to 10000 m; or a city of ZENTRACK.CTY)\n"},
+        {{"--site", "95,0"}, 2,
+         "zentrack: invalid value '95,0' for --site (LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, "
+         "elevation -500 to 10000 m; or a city of ZENTRACK.CTY)\n"},
+    };
+    for (const Case& c : cases) {
+        WorkDir dir;
+        dir.write("ZENTRACK.INI", settingsWithMission);
+        std::vector<std::string> args = c.args;
+        if (c.args.front().rfind("--", 0) == 0) {
+            const std::vector<std::string> headless = headlessArgs("ESC");
+            args.insert(args.end(), headless.begin(), headless.end());
+        }
+        RunResult r = runZentrack(dir, args);
+        EXPECT_EQ(r.exitStatus, c.status) << c.args.front();
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(dir.read("ZENTRACK.INI"), settingsWithMission);
+    }
+}
+
 TEST(Tracking, DemonstrationAndBackKeepsTheSavedMission) {
     WorkDir dir;
     dir.write("ZENTRACK.INI", settingsWithMission);
