@@ -6,20 +6,12 @@
 #include <optional>
 
 #include "orbit/ElementFile.h"
+#include "platform/Trimmed.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isBlank(s[a])) ++a;
-    while (b > a && isBlank(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
 
 // The text after a UTF-8 byte-order mark and leading white space.
 std::size_t contentStart(const std::string& text) {
@@ -137,11 +129,9 @@ std::optional<OmmEpoch> parseEpoch(const std::string& raw) {
     std::size_t timeAt = 0;
     if (!digitsAt(t, 0, 4, e.year) || t.size() < 5 || t[4] != '-') return std::nullopt;
     if (t.size() > 10 && t[7] == '-' && digitsAt(t, 5, 2, month) && digitsAt(t, 8, 2, day)) {
-        const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        if (month < 1 || month > 12 || day < 1 || day > lengths[month - 1] + (month == 2 && isLeapYear(e.year)))
-            return std::nullopt;
+        if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, e.year)) return std::nullopt;
         e.dayOfYear = day;
-        for (int m = 1; m < month; ++m) e.dayOfYear += lengths[m - 1] + (m == 2 && isLeapYear(e.year));
+        for (int m = 1; m < month; ++m) e.dayOfYear += daysInMonth(m, e.year);
         timeAt = 10;
     } else if (digitsAt(t, 5, 3, e.dayOfYear)) {
         if (e.dayOfYear < 1 || e.dayOfYear > 365 + isLeapYear(e.year)) return std::nullopt;
@@ -200,6 +190,32 @@ OmmFormat detectOmmFormat(const std::string& text) {
     return OmmFormat::None;
 }
 
+namespace {
+// Whether a CSV record's quoted field is still open at the end of a line,
+// followed line by line as csvFields reads quotes: a quote opens a field
+// only at its start, and a doubled quote inside it is a quote.
+struct CsvQuotes {
+    bool open = false, wasQuoted = false, fieldStart = true;
+    void scan(const std::string& line) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (open) {
+                if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') ++i;
+                else if (c == '"') open = false;
+            } else if (c == '"' && fieldStart && !wasQuoted) {
+                open = wasQuoted = true;
+                fieldStart = false;
+            } else if (c == ',') {
+                fieldStart = true;
+                wasQuoted = false;
+            } else if (!isBlank(c)) {
+                fieldStart = false;
+            }
+        }
+    }
+};
+}  // namespace
+
 OmmFieldSets readOmmCsv(const std::string& text) {
     OmmFieldSets result;
     const std::vector<std::string> lines = splitLines(text);
@@ -211,9 +227,19 @@ OmmFieldSets readOmmCsv(const std::string& text) {
     for (std::size_t n = 1; n < lines.size(); ++n) {
         if (trimmed(lines[n]).empty()) continue;
         OmmFields object;
-        if (!csvFields(lines[n], values) || values.size() != header.size()) {
+        const std::size_t first = n;
+        // A quoted field may hold line breaks (RFC 4180): a record whose
+        // quote is still open takes the next line too.
+        CsvQuotes quotes;
+        quotes.scan(lines[n]);
+        std::string record = lines[n];
+        while (quotes.open && n + 1 < lines.size()) {
+            quotes.scan(lines[++n]);
+            record += "\n" + lines[n];
+        }
+        if (!csvFields(record, values) || values.size() != header.size()) {
             // Kept as an object without fields, so that it is reported.
-            object["CSV_LINE"] = std::to_string(n + 1);
+            object["CSV_LINE"] = std::to_string(first + 1);
         } else {
             for (std::size_t i = 0; i < header.size(); ++i) object[header[i]] = values[i];
         }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <thread>
 
+#include "orbit/FirstException.h"
 #include "platform/ProcessorCount.h"
 
 namespace zentrack {
@@ -35,23 +35,18 @@ void runInShares(std::size_t items, unsigned threads,
         work(0, std::size_t{0}, items);
         return;
     }
-    std::vector<std::exception_ptr> failures(threads);
+    FirstException failure;
+    const std::size_t share = (items + threads - 1) / threads;
     auto run = [&](unsigned k) {
-        const std::size_t share = (items + threads - 1) / threads;
         const std::size_t begin = std::min(items, k * share), end = std::min(items, begin + share);
-        try {
-            work(k, begin, end);
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
+        failure.run([&] { work(k, begin, end); });
     };
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(run, k);
     run(0);
     for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    failure.rethrow();
 }
 
 std::vector<BatchResult> propagateTimes(const Sgp4State& state, const std::vector<double>& minutes,

@@ -108,9 +108,11 @@ bool writeTle(const OmmRecord& r, TleLines& out, std::string& problem) {
         problem = "the eccentricity " + printed("%g", r.eccentricity) + " is not below 1";
         return false;
     }
+    // Judged as written: a positive mean motion that rounds to 0.00000000
+    // would give a set that the program's own readers refuse.
     const std::string motion = printed("%11.8f", r.meanMotion);
-    if (!(r.meanMotion > 0) || motion.size() != 11) {
-        problem = "the mean motion " + printed("%g", r.meanMotion) + " is not above 0 and at most 99.99999999";
+    if (!(r.meanMotion > 0) || motion.size() != 11 || !(std::strtod(motion.c_str(), nullptr) > 0)) {
+        problem = "the mean motion " + printed("%g", r.meanMotion) + " is not from 0.00000001 to 99.99999999 once written to 8 decimals";
         return false;
     }
     if (!(r.inclinationDeg >= 0 && r.inclinationDeg <= 180)) {

@@ -55,6 +55,39 @@ bool isRegularFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// The contents of a regular file that no symbolic link leads to.
+std::optional<std::string> readWithoutLinks(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string contents;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        contents.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return contents;
+}
+
+// What a file that is not a regular one is, for the message that refuses
+// to replace it.
+std::string fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 std::optional<std::string> readWhole(const fs::path& path) {
     if (!isRegularFile(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -195,6 +228,7 @@ std::vector<std::string> HostFileSystem::list(const std::string& pattern) {
 }
 
 std::optional<std::string> HostFileSystem::read(const std::string& name) {
+    if (!followLinks_) return isPlainFileName(name) ? readWithoutLinks(workDir_ / name) : std::nullopt;
     auto path = findNoCase(workDir_, name);
     if (!path) return std::nullopt;
     return readWhole(*path);
@@ -203,11 +237,19 @@ std::optional<std::string> HostFileSystem::read(const std::string& name) {
 void HostFileSystem::write(const std::string& name, const std::string& contents) {
     if (!isPlainFileName(name))
         throw FileError(errorcode::PathFileAccess, name, "not a plain file name: " + name);
-    auto existing = findNoCase(workDir_, name);
-    const fs::path target = replacedFile(existing ? *existing : workDir_ / name);
+    // Without links followed, a link in the file's place is replaced
+    // itself, and the file it names stays untouched.
+    auto existing = followLinks_ ? findNoCase(workDir_, name) : std::nullopt;
+    const fs::path target = followLinks_ ? replacedFile(existing ? *existing : workDir_ / name) : workDir_ / name;
     mode_t mode = newFileMode();
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    const bool found = (followLinks_ ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st)) == 0;
+    if (found && !S_ISREG(st.st_mode) && (followLinks_ || !S_ISLNK(st.st_mode))) {
+        // A device, a FIFO or a folder would become a regular file.
+        throw FileError(errorcode::PathFileAccess, name,
+                        "cannot write " + name + ": it is " + fileKind(st.st_mode) + ", not a regular file");
+    }
+    if (found && S_ISREG(st.st_mode)) {
         // A file that may not be written is not replaced either, although
         // the folder would allow it; without any write permission bit this
         // holds for root too, as on DOS for a read-only file.
@@ -282,6 +324,22 @@ std::optional<std::string> HostFileSystem::readDataFile(const std::string& name)
     auto path = findDataFile(name);
     if (!path) return std::nullopt;
     return readWhole(*path);
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (path.empty()) {
+        reason = "no folder name";
+        return false;
+    }
+    fs::create_directories(fs::path(path), ec);
+    // create_directories reports an error for a path ending in '/' that
+    // exists; what counts is whether a folder is there now.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (::stat(path.c_str(), &st) == 0) reason = "not a folder";
+    else reason = ec ? ec.message() : std::strerror(errno);
+    return false;
 }
 
 std::vector<std::string> dataDirsFor(const CommandLineOptions& options, const Environment& env,

@@ -23,7 +23,9 @@ public:
     bool exists(const std::string& name) override;
     std::vector<std::string> list(const std::string& pattern) override;
     std::optional<std::string> read(const std::string& name) override;
-    // Names with '/', '\' or ".." are refused (FileError).
+    // Names with '/', '\' or ".." are refused (FileError), and so is a
+    // name that is not a regular file (a device, a FIFO, a folder; a link
+    // to a regular file is fine): it is never turned into one.
     void write(const std::string& name, const std::string& contents) override;
     // On failure the file is cut back to its old length (FileError).
     void append(const std::string& name, const std::string& contents) override;
@@ -31,10 +33,22 @@ public:
     std::optional<std::string> findDataFile(const std::string& name) override;
     std::optional<std::string> readDataFile(const std::string& name) override;
 
+    // From now on names are taken as spelt, a symbolic link is never
+    // followed: reading one reads nothing, and writing replaces the link
+    // itself. For folders that others may place links in (the download
+    // cache).
+    void doNotFollowLinks() { followLinks_ = false; }
+
 private:
+    bool followLinks_ = true;
     std::filesystem::path workDir_;
     std::vector<std::filesystem::path> dataDirs_;
 };
+
+// Makes the folder and the missing folders above it. True when it is (or
+// already was) a folder; false with the reason (the system's words) when
+// it cannot be made or a file of another kind has its name.
+bool makeFolders(const std::string& path, std::string& reason);
 
 // A plain file name: not empty, no path separator, no "..", no NUL.
 bool isPlainFileName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cmath>
 #include <mutex>
 
 namespace zentrack {
@@ -26,6 +27,13 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     }
     t.body.append(data, n);
     return n;
+}
+
+// A time limit in the transfer library's whole milliseconds, at least 1:
+// it reads 0 as no limit at all.
+long limitMillis(double seconds) {
+    const double ms = std::ceil(seconds * 1000.0);
+    return ms >= 1.0 ? (ms < 1e9 ? static_cast<long>(ms) : 1000000000L) : 1L;
 }
 
 int progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
@@ -65,8 +73,8 @@ public:
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMillis(request.connectTimeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMillis(request.timeoutSeconds));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);

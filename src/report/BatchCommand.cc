@@ -12,6 +12,8 @@
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 
@@ -45,6 +47,32 @@ void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double 
     site.siteLongitudeDeg = longitudeDeg;
     site.siteElevationM = elevationM;
     site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+}
+
+double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
+    return std::max(std::fabs(startUtc - epochUtc), std::fabs(endUtc - epochUtc));
+}
+
+std::string isoDate(JulianDay utc) {
+    const CalendarDate d = calendarDateFromJulianDay(std::floor(utc - 0.5) + 0.5);
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
+}
+
+std::string elementAgeWarning(const std::string& name, long catalogueNumber, JulianDay epochUtc, JulianDay startUtc,
+                              JulianDay endUtc) {
+    if (!(elementDistanceDays(epochUtc, startUtc, endUtc) > ElementAgeLimitDays)) return "";
+    // The age at the start of the window; a window that starts near the
+    // epoch and runs past the limit is named by its end, where the age lies.
+    const bool byEnd = !(std::fabs(startUtc - epochUtc) > ElementAgeLimitDays);
+    const JulianDay at = byEnd ? endUtc : startUtc;
+    const double age = std::floor(std::fabs(at - epochUtc));
+    const std::string days = formatGeneralBare(age) + (age == 1 ? " day" : " days");
+    const std::string date = isoDate(at) + (byEnd ? " (the end of the window)" : "");
+    const std::string when =
+        epochUtc <= at ? " are " + days + " old at " + date : " have their epoch " + days + " after " + date;
+    return "the elements of " + name + when + "; positions that far from the epoch are unreliable; `zentrack "
+           "elements fetch --catnr " + std::to_string(catalogueNumber) + "` gets current ones";
 }
 
 bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
@@ -87,6 +115,20 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
     return true;
 }
 
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error) {
+    bool classic = false, revised = false;
+    for (const BatchOption& o : options) {
+        classic = classic || o.name == "--classic";
+        revised = revised || o.name == "--deep-space";
+    }
+    if (classic && revised) {
+        error = "give either --classic or --deep-space, not both";
+        return false;
+    }
+    model = classic ? Sgp4Model::Classic : Sgp4Model::Revised;
+    return true;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
@@ -103,8 +145,35 @@ std::string elementFolder(const std::string& elementFile) {
 CommandFiles::CommandFiles(const std::string& elementFile)
     : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
 
+namespace {
+// A decimal number: an optional sign, digits with at most one point (at
+// least one digit), and an optional exponent of digits. strtod alone would
+// also take blanks before it, hexadecimal (0x10), "inf" and "nan".
+bool isDecimalNumber(const std::string& text) {
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t& at) {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = digitsFrom(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += digitsFrom(i);
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digitsFrom(i) == 0) return false;
+    }
+    return i == text.size();
+}
+}  // namespace
+
 bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
+    if (!isDecimalNumber(text)) return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);

@@ -18,6 +18,7 @@
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
 #include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -29,11 +30,11 @@ namespace {
 // The services publish new data every two hours and block clients that
 // ask more often; a request answered within that time comes from the cache.
 constexpr std::int64_t CacheSeconds = 2 * 3600;
-const char* const CacheMagic = "ZENTRACK CACHE 1";
+// Version 2 stores the body's length: a file cut short is damaged, not a
+// smaller answer.
+const char* const CacheMagic = "ZENTRACK CACHE 2";
 
-// Messages carry names and lines of the answers: their control characters
-// are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack elements: " << visibleText(text) << "\n"; }
+void report(std::ostream& err, const std::string& text) { reportError(err, "elements", text); }
 
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
@@ -83,6 +84,18 @@ std::string cacheFileName(const std::string& url) {
     return name + ".CACHE";
 }
 
+// An address without the user name and password it may carry
+// (http://user:secret@host/...), as it is written into files.
+std::string withoutCredentials(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const auto hostStart = scheme + 3;
+    const auto hostEnd = url.find_first_of("/?#", hostStart);
+    const auto at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
 struct Answer {
     std::string body;
     std::int64_t time = 0;  // when it was downloaded
@@ -92,19 +105,24 @@ struct Answer {
 std::optional<Answer> cachedAnswer(FileSystem& cache, const std::string& url, std::int64_t now) {
     const std::optional<std::string> text = cache.read(cacheFileName(url));
     if (!text) return std::nullopt;
-    // Magic line, download time, address, then the body.
+    // Magic line, download time, address, the body's length in bytes, then
+    // the body.
     const auto l1 = text->find('\n');
     const auto l2 = l1 == std::string::npos ? l1 : text->find('\n', l1 + 1);
     const auto l3 = l2 == std::string::npos ? l2 : text->find('\n', l2 + 1);
-    if (l3 == std::string::npos || text->substr(0, l1) != CacheMagic || text->substr(l2 + 1, l3 - l2 - 1) != url)
+    const auto l4 = l3 == std::string::npos ? l3 : text->find('\n', l3 + 1);
+    if (l4 == std::string::npos || text->substr(0, l1) != CacheMagic || text->substr(l2 + 1, l3 - l2 - 1) != withoutCredentials(url))
         return std::nullopt;
     const std::string timeText = text->substr(l1 + 1, l2 - l1 - 1);
-    if (!allDigits(timeText) || timeText.size() > 15) return std::nullopt;
+    const std::string lengthText = text->substr(l3 + 1, l4 - l3 - 1);
+    if (!allDigits(timeText) || timeText.size() > 15 || !allDigits(lengthText) || lengthText.size() > 15)
+        return std::nullopt;
+    if (std::stoull(lengthText) != text->size() - l4 - 1) return std::nullopt;
     Answer a;
     a.time = std::stoll(timeText);
     // A time in the future (a clock set back) does not count as fresh.
     if (now - a.time >= CacheSeconds || a.time > now + 60) return std::nullopt;
-    a.body = text->substr(l3 + 1);
+    a.body = text->substr(l4 + 1);
     a.fromCache = true;
     return a;
 }
@@ -233,9 +251,9 @@ Fetched fetch(const ElementsRequest& r, const std::string& url, ElementsServices
     f.read = readAnswer(f.answer.body);
     if (f.read.error.empty() && s.cache) {
         try {
-            s.cache->write(cacheFileName(url),
-                           std::string(CacheMagic) + "\n" + std::to_string(f.answer.time) + "\n" + url + "\n" +
-                               f.answer.body);
+            s.cache->write(cacheFileName(url), std::string(CacheMagic) + "\n" + std::to_string(f.answer.time) +
+                                                   "\n" + withoutCredentials(url) + "\n" +
+                                                   std::to_string(f.answer.body.size()) + "\n" + f.answer.body);
         } catch (const std::exception& e) {
             report(s.err, std::string("warning: the download cache cannot be written: ") + e.what());
         }
@@ -350,8 +368,23 @@ int runConvert(const ElementsRequest&, const std::string& inputName, const std::
     return writeElementFile(w, "", outName, s, leftOutCount(omm, w.count));
 }
 
+// The first object of an answer with the catalogue number, and the
+// problems of the answer's objects (an object that could not be read may
+// be the one asked for).
+OmmReadResult onlyObject(const OmmReadResult& omm, long catalogueNumber) {
+    OmmReadResult asked;
+    asked.format = omm.format;
+    asked.problems = omm.problems;
+    for (const OmmRecord& record : omm.records)
+        if (record.catalogueNumber == catalogueNumber) {
+            asked.records.push_back(record);
+            break;
+        }
+    return asked;
+}
+
 std::string downloadHeader(const std::vector<std::string>& urls, std::int64_t oldest) {
-    std::string source = urls.front();
+    std::string source = withoutCredentials(urls.front());
     if (urls.size() > 1) source += " and " + std::to_string(urls.size() - 1) + " more";
     return "- Source: " + source + "\r\n- Downloaded " + utcText(oldest * MicrosPerSecond) + " UTC\r\n";
 }
@@ -409,8 +442,24 @@ int runFetch(const ElementsRequest& r, const std::string& inputName, const std::
             continue;
         }
         const int before = w.count;
-        addOmmRecords(w, answers[i].read.omm, s);
-        leftOut += leftOutCount(answers[i].read.omm, w.count - before);
+        if (r.action != ElementsRequest::Action::Update) {
+            addOmmRecords(w, answers[i].read.omm, s);
+            leftOut += leftOutCount(answers[i].read.omm, w.count - before);
+            continue;
+        }
+        // Update: only the object asked for replaces its old set; whatever
+        // else the answer holds is left out.
+        const OmmReadResult asked = onlyObject(answers[i].read.omm, old[i].catalogueNumber);
+        const std::size_t others = answers[i].read.omm.records.size() - asked.records.size();
+        if (others > 0)
+            report(s.err, "warning: the answer for " + std::to_string(old[i].catalogueNumber) + " also held " +
+                              std::to_string(others) + " other object" + (others == 1 ? "" : "s") +
+                              ", left out");
+        addOmmRecords(w, asked, s);
+        if (w.count == before) {
+            report(s.err, "warning: no data for " + std::to_string(old[i].catalogueNumber) + "; its old set is kept");
+            addRecord(w, old[i].name, old[i].line1, old[i].line2);
+        }
     }
     const std::string note =
         cached == 0 ? ""
@@ -530,8 +579,10 @@ bool parseElementsArguments(const std::vector<std::string>& args, ElementsReques
         } else if (option == "--base-url") {
             r.baseUrl = value;
         } else if (option == "--timeout") {
-            if (!parseNumber(value, r.timeoutSeconds) || !(r.timeoutSeconds > 0) || r.timeoutSeconds > 3600) {
-                error = "--timeout must be a number of seconds above 0, not '" + value + "'";
+            // The transfer library counts whole milliseconds and takes 0 for
+            // no limit at all.
+            if (!parseNumber(value, r.timeoutSeconds) || !(r.timeoutSeconds >= 0.001) || r.timeoutSeconds > 3600) {
+                error = "--timeout must be a number of seconds from 0.001 to 3600, not '" + value + "'";
                 return false;
             }
         } else {
@@ -652,10 +703,22 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
     HostFileSystem output(folderOf(request.out).string(), {});
     std::optional<HostFileSystem> cache;
     if (const auto base = xdgHomeDir(env, "XDG_CACHE_HOME", ".cache")) {
+        // The cache folder is the user's alone (mode 0700), and no link in
+        // it is followed: nobody else can make a fetch read or overwrite
+        // another file.
         std::error_code ec;
         const fs::path dir = fs::path(*base) / "zentrack";
-        fs::create_directories(dir, ec);
-        if (!ec) cache.emplace(dir.string(), std::vector<std::string>{});
+        fs::create_directories(dir.parent_path(), ec);
+        if (!ec && fs::create_directory(dir, ec) && !ec)
+            fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (!ec && !fs::is_directory(fs::symlink_status(dir, ec))) ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) {
+            report(err, "warning: the download cache " + dir.string() + " cannot be used (" + ec.message() +
+                            "); every request goes to the server");
+        } else {
+            cache.emplace(dir.string(), std::vector<std::string>{});
+            cache->doNotFollowLinks();
+        }
     }
     const std::unique_ptr<HttpClient> http = makeCurlHttpClient();
     ElementsServices services{input,

@@ -1,5 +1,6 @@
 #include "report/EphemerisCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,24 +31,7 @@ const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
 
-// Error lines carry the program's own texts after the command's name;
-// names and lines of the element file in them show their control
-// characters.
-void report(std::ostream& err, const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    err << "zentrack ephemeris: " << visibleText(t) << "\n";
-}
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        if (!text.empty()) report(err_, text);
-    }
-private:
-    std::ostream& err_;
-};
+void report(std::ostream& err, const std::string& text) { reportError(err, "ephemeris", text); }
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
@@ -97,9 +81,8 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &t, &h, &mi, &s, &consumed) != 7 ||
         consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't'))
         return false;
-    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1583 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
-    if (d > lengths[mo - 1] + (mo == 2 ? isLeapYear(y) : 0)) return false;
+    if (d > daysInMonth(mo, y)) return false;
     dateJd = julianDayFromDate(d, mo, y);
     seconds = h * 3600.0 + mi * 60.0 + s;
     return true;
@@ -109,7 +92,7 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
 // an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    StreamMessages messages(err);
+    ErrorLineMessages messages(err, "ephemeris");
     ElementSet elements;
     std::string recordName;
     const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
@@ -117,7 +100,13 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
         report(err, elementLookupMessage(found, r.elementFile, r.satellite));
         return std::nullopt;
     }
-    return elementSetOrbit(elements, site, r.deepSpace);
+    // The rows count seconds from the epoch.
+    const JulianDay epoch = elements.epochJulianDay;
+    const std::string warning =
+        elementAgeWarning(recordName, static_cast<long>(elements.satelliteNumber), epoch,
+                          epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
+    if (!warning.empty()) report(err, warning);
+    return elementSetOrbit(elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -180,7 +169,7 @@ void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, doubl
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site SITE] [--deep-space]\n"
+           "                     [--site SITE] [--classic]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
            "                     [--from S] [--to S] [--step S] [--site SITE]\n"
@@ -195,11 +184,14 @@ std::string ephemerisUsage() {
            "full precision of its values) whose name contains NAME (in capitals) is\n"
            "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
-           "velocity (km/s) in the element set's equatorial frame. Every set takes the\n"
-           "near-Earth SGP4 equations, as the tracker has always computed them; with\n"
-           "--deep-space, sets whose period is 225 minutes or more (geostationary, GPS,\n"
-           "Molniya) take the deep-space equations (lunar and solar terms, 12- and\n"
-           "24-hour resonances) instead.\n"
+           "velocity (km/s) in the element set's equatorial frame, from the revised\n"
+           "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
+           "deep-space equations (lunar and solar terms, 12- and 24-hour resonances)\n"
+           "for periods of 225 minutes and more, and for near-Earth sets the\n"
+           "revision's drag terms and eccentricity floor. --classic gives the classic\n"
+           "model the tracking display shows, near-Earth equations for every set, with\n"
+           "exactly the numbers of earlier versions; --deep-space is accepted and\n"
+           "means the revised model.\n"
            "Simple model (--simple): a circular orbit of the given inclination (degrees)\n"
            "and period (seconds) launched at the given UTC instant, with the longitude\n"
            "and time corrections of the mission dialogs; --adapter (vga, ega, ega200,\n"
@@ -225,13 +217,14 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     bool haveElements = false, haveSatellite = false, haveInclination = false, havePeriod = false,
          haveLaunch = false;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--simple", "--deep-space"},
+    if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
                            "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter",
                            "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -239,10 +232,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             r.simple = true;
             continue;
         }
-        if (option == "--deep-space") {
-            r.deepSpace = true;
-            continue;
-        }
+        if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;

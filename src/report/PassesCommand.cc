@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -12,16 +13,22 @@
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
+#include "orbit/FirstException.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
 #include "platform/ProcessorCount.h"
+#include "platform/HostFileSystem.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ProgressLine.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
+#include "report/charts/SkyChart.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -30,7 +37,7 @@ namespace zentrack {
 namespace {
 
 constexpr double UnixEpochJulianDay = 2440587.5;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 // The Sun at least this far below the horizon leaves the sky dark enough
 // to see a sunlit satellite (civil twilight's end).
 constexpr double DarkSkySunElevationDeg = -6.0;
@@ -39,22 +46,7 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-// Messages carry the names of the element sets: their control characters
-// are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        std::string t = text;
-        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        if (!t.empty()) report(err_, t);
-    }
-
-private:
-    std::ostream& err_;
-};
+void report(std::ostream& err, const std::string& text) { reportError(err, "passes", text); }
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -106,12 +98,6 @@ std::string isoTenths(JulianDay utc) {
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
     return dateText(c) + "T" + clockText(c) + "Z";
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // A number with a fixed count of decimals, through the program's pictures.
@@ -227,7 +213,7 @@ struct JobResult {
 
 double sunElevationAt(JulianDay utc, const Vector3& up) {
     const Vector3 s = sunDirectionEarthFixed(utc);
-    return std::asin(std::clamp(s.x * up.x + s.y * up.y + s.z * up.z, -1.0, 1.0)) / Degree;
+    return std::asin(std::clamp(dot(s, up), -1.0, 1.0)) / Degree;
 }
 
 // Sunlit while the Sun at the site is far enough below the horizon.
@@ -249,13 +235,13 @@ struct RunSettings {
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
     Int16 displayKind = Vga640x480;
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;
 };
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
     if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
-    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.model);
 }
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -305,11 +291,16 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
                                  unsigned threads, int progressFd) {
     std::vector<JobResult> results(jobs.size());
     std::atomic<std::size_t> next{0}, done{0};
+    // A worker's exception (no memory left, say) stops every worker from
+    // taking another job and is thrown again here once all have ended.
+    FirstException failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+            }
+        });
     };
     if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
@@ -318,17 +309,20 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                ++done;
+                progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+            }
+        });
         for (auto& t : pool) t.join();
         progress.finish();
     } else {
         work();
         for (auto& t : pool) t.join();
     }
+    failure.rethrow();
     return results;
 }
 
@@ -469,6 +463,191 @@ struct Output {
     }
 };
 
+// ------------------------------------------------------------ sky charts
+
+// Every interval of a pass in which the satellite is sunlit, its edges
+// found to 0.05 s by halving between samples.
+std::vector<std::pair<double, double>> sunlitIntervals(const Pass& pass, const LookFunction& look, double step) {
+    auto margin = [](const LookSample& x) { return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc)); };
+    auto sampleAt = [&](double t) {
+        if (t <= pass.aos.t) return pass.aos;
+        if (t >= pass.los.t) return pass.los;
+        LookSample x = look(t);
+        x.t = t;
+        return x;
+    };
+    std::vector<std::pair<double, double>> lit;
+    const double duration = pass.los.t - pass.aos.t;
+    const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
+    LookSample a = pass.aos;
+    bool litA = margin(a) > 0;
+    double from = a.t;
+    for (int k = 1; k <= n; ++k) {
+        const LookSample b = sampleAt(pass.aos.t + duration * k / n);
+        const bool litB = margin(b) > 0;
+        if (litA != litB) {
+            LookSample lo = a, hi = b;
+            while (hi.t - lo.t > 0.05) {
+                const LookSample c = sampleAt(0.5 * (lo.t + hi.t));
+                if ((margin(c) > 0) == litA) lo = c;
+                else hi = c;
+            }
+            const double edge = 0.5 * (lo.t + hi.t);
+            if (litB) from = edge;
+            else lit.emplace_back(from, edge);
+        }
+        a = b;
+        litA = litB;
+    }
+    if (litA) lit.emplace_back(from, pass.los.t);
+    return lit;
+}
+
+// Writes the sky charts of the listed passes, one file each.
+struct ChartWriter {
+    const Output& output;
+    const std::vector<Job>& jobs;
+    const Mission* simple;
+    std::ostream& err;
+
+    static std::string fileStem(const Job& job, const Pass& p) {
+        std::string who;
+        if (job.elementSet) {
+            who = std::to_string(static_cast<long>(job.elements.satelliteNumber));
+        } else {
+            for (char c : trimmed(job.name)) {
+                const unsigned char u = static_cast<unsigned char>(c);
+                who += c == ' ' ? '_' : (std::isalnum(u) || c == '-' || c == '.') ? static_cast<char>(std::toupper(u)) : '_';
+            }
+            if (who.empty()) who = "MISSION";
+        }
+        const CivilDateTime c = civilOf(p.aos.utc, 1.0);
+        return who + "-" + digits(c.year, 4) + digits(c.month, 2) + digits(c.day, 2) + "T" + digits(c.hour, 2) +
+               digits(c.minute, 2) + digits(c.second, 2) + "Z";
+    }
+
+    SkyChartData chartOf(const FoundPass& f, const PassOrbit& orbit) const {
+        const Pass& p = f.pass;
+        const Job& job = jobs[f.job];
+        const RunSettings& run = output.run;
+        const LookFunction look = [&](double t) { return orbit.look(t); };
+        const double duration = p.los.t - p.aos.t;
+        const double step = std::max(5.0, duration / 400.0);
+        SkyChartData c;
+        auto point = [](const LookSample& x) { return SkyPoint{x.t, x.azimuthDeg, x.elevationDeg}; };
+        auto at = [&](double t) {
+            if (t <= p.aos.t) return point(p.aos);
+            if (t >= p.los.t) return point(p.los);
+            LookSample x = look(t);
+            return SkyPoint{t, x.azimuthDeg, x.elevationDeg};
+        };
+        c.sunlit = sunlitIntervals(p, look, step);
+        std::vector<double> times;
+        const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
+        for (int k = 0; k <= n; ++k) times.push_back(p.aos.t + duration * k / n);
+        for (const auto& i : c.sunlit) times.push_back(i.first), times.push_back(i.second);
+        const double windowFrom = p.aos.t + (run.startUtc - p.aos.utc) * 86400.0;
+        const double windowTo = windowFrom + run.days * 86400.0;
+        if (p.startsBeforeWindow) times.push_back(windowFrom);
+        if (p.endsAfterWindow) times.push_back(windowTo);
+        times.push_back(p.tca.t);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        try {
+            for (double t : times) c.track.push_back(at(t));
+        } catch (const OrbitDecayedError&) {
+        }
+        c.windowFrom = windowFrom;
+        c.windowTo = windowTo;
+
+        // The ticks at the whole minutes of the shown time (every ten
+        // minutes for a pass of more than an hour).
+        const double tickSeconds = duration > 3600.0 ? 600.0 : 60.0;
+        const double shownAos = (output.shown(p.aos.utc) - UnixEpochJulianDay) * 86400.0;
+        for (double s = std::ceil(shownAos / tickSeconds) * tickSeconds; s < shownAos + duration; s += tickSeconds) {
+            const double t = p.aos.t + (s - shownAos);
+            if (t <= p.aos.t) continue;
+            const CivilDateTime m = civilOf(UnixEpochJulianDay + s / 86400.0, 1.0);
+            try {
+                c.ticks.push_back({at(t), digits(m.hour, 2) + ":" + digits(m.minute, 2)});
+            } catch (const OrbitDecayedError&) {
+            }
+        }
+
+        auto azimuthLabel = [](double az) { return trimmed(azimuthColumn(az)); };
+        c.aos = {point(p.aos), "AOS " + output.clockOf(p.aos.utc) + " " + output.zone + "  " + azimuthLabel(p.aos.azimuthDeg)};
+        c.tca = {point(p.tca), "TCA " + output.clockOf(p.tca.utc) + "  " + trimmed(formatPicture("###.#", p.tca.elevationDeg)) +
+                                   "\xC2\xB0  " + azimuthLabel(p.tca.azimuthDeg)};
+        c.los = {point(p.los), "LOS " + output.clockOf(p.los.utc) + "  " + azimuthLabel(p.los.azimuthDeg)};
+        if (run.minElevationDeg != 0.0) c.ringsDeg.push_back(run.minElevationDeg);
+
+        const Site& site = run.site;
+        const CivilDateTime day = civilOf(output.shown(p.aos.utc), 1.0);
+        c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
+                                         : job.name);
+        c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
+        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
+                          (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
+                          trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
+                          (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") + fixed(site.siteElevationM, 0) + " m");
+        if (c.title[2].empty()) c.title.erase(c.title.begin() + 2);
+        c.footer.push_back("Sun at TCA " + fixed(f.light.sunElevationDeg, 1) + "\xC2\xB0" + (f.visible ? ", visible" : ""));
+        if (job.elementSet) {
+            const double age = p.tca.utc - job.elements.epochJulianDay;
+            const CivilDateTime e = civilOf(job.elements.epochJulianDay, 1.0);
+            c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + fixed(age, 1) +
+                               (std::fabs(age) < 1.05 && fixed(age, 1) == "1.0" ? " day" : " days") + " old at TCA");
+        } else {
+            c.footer.push_back("Simple orbit model of the mission");
+        }
+        const CivilDateTime tca = civilOf(p.tca.utc, 1.0);
+        c.creationDate = dateText(tca) + "T" + clockText(tca);
+        return c;
+    }
+
+    // Returns the exit status: 0, or 1 when a chart could not be written.
+    int write(const std::vector<FoundPass>& all) const {
+        const PassesRequest& r = output.request;
+        if (all.empty()) {
+            report(err, "no pass, no chart written");
+            return 0;
+        }
+        std::string reason;
+        if (!makeFolders(r.plotFolder, reason)) {
+            report(err, "cannot write the charts to " + r.plotFolder + ": " + reason);
+            return 1;
+        }
+        ChartFormat format = ChartFormat::Png;
+        parseChartFormat(r.plotFormat, format);
+        HostFileSystem folder(r.plotFolder, {});
+        const std::size_t count = std::min(all.size(), static_cast<std::size_t>(r.plotLimit));
+        std::vector<std::optional<PassOrbit>> orbits(jobs.size());
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const FoundPass& f = all[i];
+            try {
+                if (!orbits[f.job]) orbits[f.job] = orbitOf(jobs[f.job], simple, output.run);
+                const std::string name = fileStem(jobs[f.job], f.pass) + "." + chartExtension(format);
+                folder.write(name, drawSkyChart(chartOf(f, *orbits[f.job]), format, r.plotSize));
+                ++written;
+            } catch (const FileError& e) {
+                report(err, "cannot write the charts to " + r.plotFolder + ": " + e.what());
+                return 1;
+            } catch (const std::exception& e) {
+                report(err, "cannot draw the chart of " + jobs[f.job].name + ": " + e.what());
+                return 1;
+            }
+        }
+        std::string text = "wrote " + std::to_string(written) + (written == 1 ? " chart" : " charts") + " to " + r.plotFolder;
+        if (all.size() > count)
+            text += " (" + std::to_string(all.size() - count) + " more " + (all.size() - count == 1 ? "pass" : "passes") +
+                    " not drawn, --plot-limit " + std::to_string(r.plotLimit) + ")";
+        report(err, text);
+        return 0;
+    }
+};
+
 bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
@@ -479,7 +658,7 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        StreamMessages messages(err);
+        ErrorLineMessages messages(err, "passes");
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
@@ -526,6 +705,35 @@ bool readAllOmmSets(const std::string& contents, const std::string& path, std::v
     return true;
 }
 
+// One warning when an element set lies more than ElementAgeLimitDays from
+// the window; of many sets (--all), one line that counts them and names
+// the farthest.
+void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianDay endUtc, bool all,
+                       std::ostream& err) {
+    std::size_t sets = 0, old = 0;
+    const Job* farthest = nullptr;
+    double farthestDays = 0;
+    for (const Job& job : jobs) {
+        if (!job.elementSet) continue;
+        ++sets;
+        const double days = elementDistanceDays(job.elements.epochJulianDay, startUtc, endUtc);
+        if (!(days > ElementAgeLimitDays)) continue;
+        ++old;
+        if (!farthest || days > farthestDays) farthest = &job, farthestDays = days;
+    }
+    if (!farthest) return;
+    const long number = static_cast<long>(farthest->elements.satelliteNumber);
+    if (!all) {
+        report(err, elementAgeWarning(farthest->name, number, farthest->elements.epochJulianDay, startUtc, endUtc));
+        return;
+    }
+    const double age = std::floor(std::fabs(startUtc - farthest->elements.epochJulianDay));
+    report(err, std::to_string(old) + " of " + std::to_string(sets) + " sets are more than " +
+                    formatGeneralBare(ElementAgeLimitDays) + " days from the window; the farthest, " + farthest->name +
+                    " (" + std::to_string(number) + "), is " + formatGeneralBare(age) + " days from " +
+                    isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
+}
+
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
     const std::optional<std::string> contents = files.read(plainFileName(path));
     if (!contents) {
@@ -535,7 +743,7 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
     if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
     ElementFileReader file(*contents);
     ElementSearch search;
-    StreamMessages messages(err);
+    ErrorLineMessages messages(err, "passes");
     for (;;) {
         Job job;
         search.requestedName = "*";
@@ -568,7 +776,9 @@ std::string passesUsage() {
            "                  [--site LAT,LON[,ELEV_M] | --site CITY] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
-           "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
+           "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
+           "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
+           "                   [--plot-limit N]]\n"
            "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
@@ -599,8 +809,19 @@ std::string passesUsage() {
            "  --visible              only passes visible to the eye, with their sunlit times\n"
            "  --utc                  times of the table in UTC rather than local time\n"
            "  --format FORMAT        text (80 columns, default), csv or json\n"
-           "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
-           "                         Molniya) take the deep-space equations; off by default\n" +
+           "  --classic              the classic SGP4 model of the tracking display (near-\n"
+           "                         Earth equations for every set) instead of the revised\n"
+           "                         one (AIAA 2006-6753: deep space for periods of 225\n"
+           "                         minutes and more; WGS-72 old constants both);\n"
+           "                         --deep-space is accepted and means the revised model\n"
+           "  --plot DIR             a sky chart of each listed pass, written into DIR\n"
+           "                         (made when missing) as NUMBER-YYYYMMDDTHHMMSSZ.EXT\n"
+           "                         (the AOS in UTC; a simple-model mission's title\n"
+           "                         instead of the catalogue number)\n"
+           "  --plot-format FORMAT   png (default), svg or pdf\n"
+           "  --plot-size PIXELS     the side of a chart, 100 to 8000 (default 800; points\n"
+           "                         for pdf)\n"
+           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n" +
            std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
@@ -618,13 +839,15 @@ std::string passesUsage() {
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
     bool haveSatellite = false;
+    std::string plotOption;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter", "--threads"},
+                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -632,7 +855,6 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--visible") r.visible = true;
         if (option == "--utc") r.utc = true;
-        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -656,6 +878,25 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--threads") {
             ok = parseThreadCount(value, r.threads);
             range = " (a whole number from 1 to 256)";
+        } else if (option == "--plot") {
+            ok = !value.empty(), r.plotFolder = value;
+        } else if (option == "--plot-format") {
+            ChartFormat format;
+            ok = parseChartFormat(value, format), r.plotFormat = value;
+            range = " (png, svg or pdf)";
+            plotOption = option;
+        } else if (option == "--plot-size") {
+            double size = 0;
+            ok = parseNumber(value, size) && size >= 100 && size <= 8000 && size == std::floor(size);
+            r.plotSize = static_cast<int>(size);
+            range = " (a whole number of pixels, 100 to 8000)";
+            plotOption = option;
+        } else if (option == "--plot-limit") {
+            double limit = 0;
+            ok = parseNumber(value, limit) && limit >= 1 && limit <= 100000 && limit == std::floor(limit);
+            r.plotLimit = static_cast<int>(limit);
+            range = " (a whole number, 1 to 100000)";
+            plotOption = option;
         } else if (option == "--format") {
             ok = value == "text" || value == "csv" || value == "json";
             r.format = value == "csv" ? PassFormat::Csv : value == "json" ? PassFormat::Json : PassFormat::Text;
@@ -669,6 +910,10 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     AdapterKind adapter;
     if (!parseAdapterOption(r.adapter, adapter)) {
         error = "unknown display kind '" + r.adapter + "' for --adapter (vga, ega, ega200, hercules, cga)";
+        return false;
+    }
+    if (!plotOption.empty() && r.plotFolder.empty()) {
+        error = plotOption + " needs --plot DIR";
         return false;
     }
     if (r.all && haveSatellite) {
@@ -704,7 +949,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
         Job job;
-        StreamMessages messages(io.err);
+        ErrorLineMessages messages(io.err, "passes");
         const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
             report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
@@ -725,7 +970,9 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
     run.displayKind = state.display.kind;
-    run.propagator = r.propagator;
+    run.model = r.model;
+
+    warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
     const std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
@@ -779,6 +1026,10 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         case PassFormat::Text: output.text(io.out, jobs, all, notes); break;
     }
     if (!finishOutput(io.out, io.err, "passes")) return 1;
+    if (!r.plotFolder.empty()) {
+        const ChartWriter charts{output, jobs, jobs[0].elementSet ? nullptr : &state.mission, io.err};
+        if (charts.write(all) != 0) return 1;
+    }
     return uncomputable == jobs.size() ? 1 : 0;
 }
 

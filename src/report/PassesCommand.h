@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 
 namespace zentrack {
 
 enum class PassFormat { Text, Csv, Json };
-
-// Which propagator computes element sets: the program's near-Earth model
-// for every set, or (--deep-space) the deep-space equations for sets of
-// 225 minutes and more.
-enum class PassPropagator { NearEarth, DeepSpace };
 
 struct PassesRequest {
     bool help = false;
@@ -37,7 +33,12 @@ struct PassesRequest {
     bool utc = false;
     PassFormat format = PassFormat::Text;
     std::string adapter = "vga";
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
+    // --plot DIR: a sky chart of each listed pass written into DIR.
+    std::string plotFolder;
+    std::string plotFormat = "png";  // png, svg or pdf
+    int plotSize = 800;              // pixels (points for PDF) on a side
+    int plotLimit = 50;              // at most so many charts
     unsigned threads = 0;  // --threads; 0: those of PassesIo
 };
 

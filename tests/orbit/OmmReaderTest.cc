@@ -154,6 +154,9 @@ TEST(TleWriter, ValuesTheTwoLineFormCannotHoldAreRefused) {
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 100.0; }},
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 99.999999996; }},
         {"mean motion", [](OmmRecord& r) { r.meanMotion = 0; }},
+        // Above 0, but written as 0.00000000, which the readers refuse.
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 1e-300; }},
+        {"mean motion", [](OmmRecord& r) { r.meanMotion = 4.9e-9; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = 1.0; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = -0.999999; }},
         {"BSTAR", [](OmmRecord& r) { r.bstar = 1e308; }},
@@ -221,6 +224,42 @@ TEST(TleWriter, NameLinesAreNeverCommentsOrBlank) {
         std::string problem;
         ASSERT_TRUE(writeTle(r, lines, problem));
         EXPECT_EQ(lines.name, line);
+    }
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+TEST(OmmCsv, QuotedFieldsRunAcrossLineEnds) {
+    const std::string header =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,MEAN_ANOMALY,"
+        "NORAD_CAT_ID\r\n";
+    const std::string values = ",2027-01-02T12:00:00,15.5,.0005,51.64,1,2,3,25550\r\n";
+    const std::string next = "NEXT" + values;
+    struct Case {
+        std::string body;
+        std::vector<std::string> names;  // of the records read
+        std::size_t problems;
+    } const cases[] = {
+        {"\"TWO\r\nINSIDE\"" + values + next, {"TWO\nINSIDE", "NEXT"}, 0},
+        {"\"A \"\"B\r\n\"\"\r\nC\"" + values, {"A \"B\n\"\nC"}, 0},
+        // Quotes inside an unquoted field are letters and open nothing.
+        {"SAY \"HI" + values + next, {"SAY \"HI", "NEXT"}, 0},
+        // A quote that never closes spoils its record only, no half of it
+        // turns into another object.
+        {next + "\"OPEN\r\nINSIDE" + values, {"NEXT"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const OmmReadResult r = readOmm(header + c.body);
+        ASSERT_EQ(r.format, OmmFormat::Csv);
+        std::vector<std::string> names;
+        for (const OmmRecord& record : r.records) names.push_back(record.objectName);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(r.problems.size(), c.problems);
     }
 }
 

@@ -58,7 +58,7 @@ void expectSame(const BatchResult& batch, const Sgp4State& state, double minutes
 TEST(PropagationBatch, OneSetAtManyTimes) {
     std::vector<Sgp4State> states = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)),
                                      initialiseSgp4(decayingSet())};
-    for (const ElementSet& e : deepSpaceSets()) states.push_back(initialiseSgp4(e, true));
+    for (const ElementSet& e : deepSpaceSets()) states.push_back(initialiseSgp4(e, Sgp4Model::Revised));
     std::vector<double> minutes;
     for (double t = -3000; t <= 3000; t += 0.73) minutes.push_back(t);
     for (const Sgp4State& state : states) {
@@ -75,7 +75,7 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
     std::vector<Sgp4State> states = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)),
                                      initialiseSgp4(decayingSet())};
     for (const ElementSet& e : deepSpaceSets()) {
-        states.push_back(initialiseSgp4(e, true));
+        states.push_back(initialiseSgp4(e, Sgp4Model::Revised));
         states.push_back(initialiseSgp4(e));
     }
     // A catalogue of these sets, each turned a little round the Earth.
@@ -84,7 +84,7 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
         for (std::size_t k = 0; k < kinds; ++k) {
             ElementSet e = states[k].elements();
             e.raan += i * 0.001;
-            states.push_back(initialiseSgp4(e, states[k].isDeepSpace()));
+            states.push_back(initialiseSgp4(e, states[k].model()));
         }
     }
     const JulianDay instant = states.back().elements().epochJulianDay + 3.25;
@@ -101,13 +101,13 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
 // thread) and fewer (a set's instants in blocks): the one-by-one results.
 TEST(PropagationBatch, ManySetsAtManyInstants) {
     std::vector<Sgp4State> few = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)), initialiseSgp4(decayingSet())};
-    for (const ElementSet& e : deepSpaceSets()) few.push_back(initialiseSgp4(e, true));
+    for (const ElementSet& e : deepSpaceSets()) few.push_back(initialiseSgp4(e, Sgp4Model::Revised));
     std::vector<Sgp4State> many;
     for (int i = 0; i < 60; ++i)
         for (const Sgp4State& state : few) {
             ElementSet e = state.elements();
             e.meanAnomaly += i * 0.1;
-            many.push_back(initialiseSgp4(e, state.isDeepSpace()));
+            many.push_back(initialiseSgp4(e, state.model()));
         }
     std::vector<JulianDay> instants;
     for (int k = 0; k < 1440; ++k) instants.push_back(few[0].elements().epochJulianDay - 0.3 + k * (2.5 / 1440.0));

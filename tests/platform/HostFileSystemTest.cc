@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -197,6 +198,66 @@ TEST(HostFileSystem, WriteThroughASymbolicLinkReplacesItsTarget) {
         EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(namesIn(root / "elsewhere"), std::vector<std::string>{"settings.ini"});
     }
+}
+
+// Only regular files are replaced: a FIFO, a device, a folder, or a link
+// to one of them stays what it is and the write fails with a message.
+TEST(HostFileSystem, WriteReplacesOnlyRegularFiles) {
+    struct Case {
+        const char* what;
+        const char* kind;  // in the message
+        bool (*make)(const fs::path& path);  // false: cannot run here
+    } const cases[] = {
+        {"FIFO", "a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        // The same device as /dev/null; only root may make one.
+        {"character device", "a character device",
+         [](const fs::path& p) { return ::getuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+        {"folder", "a folder", [](const fs::path& p) { return fs::create_directory(p); }},
+        {"link to a FIFO", "a FIFO",
+         [](const fs::path& p) {
+             const fs::path fifo = p.parent_path() / "fifo";
+             return ::mkfifo(fifo.c_str(), 0600) == 0 && ::symlink("fifo", p.c_str()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDir dir;
+        const fs::path target = dir / "OUT.TXT";
+        if (!c.make(target)) {
+            std::printf("skipped: %s cannot be made here\n", c.what);
+            continue;
+        }
+        const fs::file_status before = fs::status(target);
+        HostFileSystem files(dir.path().string(), {});
+        try {
+            files.write("OUT.TXT", "data");
+            ADD_FAILURE() << "written";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.kind), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fs::status(target).type(), before.type());
+        for (const std::string& name : namesIn(dir.path())) EXPECT_NE(name[0], '.') << name;
+    }
+}
+
+// A folder that others may place links in: a link is neither read nor
+// followed by a write, which replaces the link itself.
+TEST(HostFileSystem, WithoutLinksFollowedALinkIsNeitherReadNorWrittenThrough) {
+    WorkDir root;
+    fs::create_directory(root / "cache");
+    const fs::path victim = root / "victim";
+    testing::writeTextFile(victim, "precious");
+    fs::create_symlink(victim, root / "cache" / "GP-1.CACHE");
+    HostFileSystem files((root / "cache").string(), {});
+    files.doNotFollowLinks();
+    EXPECT_FALSE(files.read("GP-1.CACHE"));
+    files.write("GP-1.CACHE", "new");
+    EXPECT_EQ(testing::readTextFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(root / "cache" / "GP-1.CACHE"));
+    EXPECT_EQ(files.read("GP-1.CACHE"), "new");
+    // A FIFO is not opened for reading (which would wait for a writer).
+    ASSERT_EQ(::mkfifo((root / "cache" / "GP-2.CACHE").c_str(), 0600), 0);
+    EXPECT_FALSE(files.read("GP-2.CACHE"));
 }
 
 // Temporary files that a killed write left behind are removed by the next

@@ -283,6 +283,44 @@ TEST(Passes, SunlitTimesAndVisiblePasses) {
 
 // --all lists the passes of every set by AOS, the same on any number of
 // threads; json carries the rows of csv.
+// The ISS set's epoch is 2020-01-01 19:42:47 UTC: one warning on standard
+// error when some time of the window lies more than 14 days from it, the
+// status as without it.
+TEST(Passes, ElementsFarFromTheWindowAreNamedOnce) {
+    struct Case {
+        std::string start, days, warning;
+    };
+    const std::string tail = "; positions that far from the epoch are unreliable; `zentrack elements fetch --catnr "
+                             "25544` gets current ones\n";
+    const Case cases[] = {
+        {"2020-01-14T19:42:00Z", "0.5", ""},  // 13.5 days after at most
+        {"2020-01-16T20:00:00Z", "1", "zentrack passes: the elements of ISS (ZARYA) are 15 days old at 2020-01-16" + tail},
+        {"2019-12-19T19:00:00Z", "0.5", ""},  // 13 days before
+        {"2019-12-17T19:00:00Z", "0.5",
+         "zentrack passes: the elements of ISS (ZARYA) have their epoch 15 days after 2019-12-17" + tail},
+        // Starts 10 days after the epoch and ends 15 days after it.
+        {"2020-01-11T20:00:00Z", "5",
+         "zentrack passes: the elements of ISS (ZARYA) are 15 days old at 2020-01-16 (the end of the window)" + tail},
+    };
+    for (const Case& k : cases) {
+        Command c;
+        const CommandRun r = c.run(with(IssArgs, {"--start", k.start, "--days", k.days, "--format", "csv"}));
+        EXPECT_EQ(r.status, 0) << k.start;
+        EXPECT_EQ(r.err, k.warning) << k.start;
+        EXPECT_GT(r.rows.size(), 1u) << k.start << ": the passes are listed all the same";
+    }
+    // Of all the sets of a file, one line that counts the old ones.
+    Command c;
+    const CommandRun all = c.run({"--elements", "ELEMENTS.TXT", "--all", "--start", "2020-01-02T00:00:00Z"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.err.find("zentrack passes: 1 of 3 sets are more than 14 days from the window; the farthest, "
+                           "MINOTAUR R/B (28872), is 5146 days from 2020-01-02; `zentrack elements fetch` gets "
+                           "current ones\n"),
+              std::string::npos)
+        << all.err;
+    EXPECT_EQ(all.err.find("the elements of"), std::string::npos) << all.err;
+}
+
 TEST(Passes, AllSetsAndJson) {
     Command c;
     const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
@@ -320,23 +358,26 @@ TEST(Passes, AllSetsAndJson) {
 
 // --deep-space changes the passes of a 12-hour set and nothing of a
 // near-Earth one.
-TEST(Passes, DeepSpaceOptionTakesLongPeriodSetsOnly) {
+TEST(Passes, ModelOptions) {
     Command c;
     c.files.files["ELEMENTS.TXT"] += "MOLNIYA TEST\r\n"
                                      "1 90002U 20002A   20150.25000000  .00000120  00000-0  10000-3 0  9997\r\n"
                                      "2 90002  63.0000 120.0000 7100000 270.0000  15.0000  2.00600000  2345\r\n";
     const std::vector<std::string> window = {"--start", "2020-06-05T00:00:00Z", "--days", "2", "--format", "csv"};
     const std::vector<std::string> molniya = with({"--elements", "ELEMENTS.TXT", "--satellite", "molniya"}, window);
-    const CommandRun classic = c.run(molniya);
+    const CommandRun revised = c.run(molniya);
     const CommandRun deep = c.run(with(molniya, {"--deep-space"}));
+    const CommandRun classic = c.run(with(molniya, {"--classic"}));
+    ASSERT_EQ(revised.status, 0) << revised.err;
     ASSERT_EQ(classic.status, 0) << classic.err;
-    ASSERT_EQ(deep.status, 0) << deep.err;
+    ASSERT_GT(revised.rows.size(), 1u);
     ASSERT_GT(classic.rows.size(), 1u);
-    ASSERT_GT(deep.rows.size(), 1u);
-    EXPECT_NE(classic.out, deep.out);
+    EXPECT_EQ(revised.out, deep.out);
+    EXPECT_NE(revised.out, classic.out);
 
-    const std::vector<std::string> iss = with(IssArgs, {"--start", "2020-01-02T00:00:00Z", "--format", "csv"});
-    EXPECT_EQ(c.run(iss).out, c.run(with(iss, {"--deep-space"})).out);
+    const CommandRun both = c.run(with(molniya, {"--classic", "--deep-space"}));
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("--classic or --deep-space"), std::string::npos) << both.err;
 }
 
 // --all on one thread and on several: the same bytes on standard output

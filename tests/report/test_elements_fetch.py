@@ -8,6 +8,7 @@ import csv
 import http.server
 import os
 import shutil
+import stat
 import ssl
 import subprocess
 import sys
@@ -74,6 +75,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(CSV[:100])
             self.wfile.flush()
             self.server.release.wait(30)  # until the test ends
+        elif url.path == "/every/gp.php":
+            # A service that answers every query with all its objects.
+            self.send(200, CSV, "text/csv")
         elif url.path == "/gp.php" and query.get("FORMAT") == ["csv"]:
             if "CATNR" in query:
                 self.send(200, row_for(query["CATNR"][0]), "text/csv")
@@ -222,6 +226,112 @@ class FetchTest(unittest.TestCase):
         self.assertIn("no data for 5", r.stderr)
         body = self.read("STATIONS.TXT").split(b"\r\n", 2)[2]
         self.assertEqual(body, self.converted(os.path.join(OMM, "objects.csv")) + gone)
+
+    def test_update_keeps_only_the_object_asked_for(self):
+        r = self.run_zentrack("fetch", "--catnr", "25544", "--base-url", self.base + "/gp.php", "--out", "MY.TXT")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        gone = b"VANGUARD 1\r\n1 00005U 58002B   20287.20333880 -.00000016  00000-0 -22483-4 0  9998\r\n" \
+               b"2 00005  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218149\r\n"
+        with open(os.path.join(self.work, "MY.TXT"), "ab") as f:
+            f.write(gone)
+        before = self.read("MY.TXT").split(b"\r\n", 2)[2]
+        r = self.run_zentrack("fetch", "--update", "MY.TXT", "--base-url", self.base + "/every/gp.php", "--force")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # The answer for 25544 held three more objects; the one for 5 none
+        # of that number: its old set stays.
+        self.assertEqual(self.read("MY.TXT").split(b"\r\n", 2)[2], before)
+        warnings = [l for l in r.stderr.splitlines() if "warning" in l]
+        self.assertIn("the answer for 25544 also held 3 other objects, left out", r.stderr)
+        self.assertIn("the answer for 5 also held 4 other objects, left out", r.stderr)
+        self.assertIn("no data for 5; its old set is kept", r.stderr)
+        self.assertIn("wrote 2 element sets", r.stderr)
+        self.assertTrue(all("25544" in l or " 5" in l or "340000" in l for l in warnings), warnings)
+
+    def cache_files(self):
+        cache = os.path.join(self.dir, "cache", "zentrack")
+        return [os.path.join(cache, n) for n in sorted(os.listdir(cache))]
+
+    def test_only_regular_files_are_replaced(self):
+        def fifo(path):
+            os.mkfifo(path)
+            return True
+
+        def device(path):
+            if os.getuid() != 0:
+                return False
+            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            return True
+
+        def folder(path):
+            os.mkdir(path)
+            return True
+
+        for kind, make, message in (("FIFO", fifo, "a FIFO"), ("character device", device, "a character device"),
+                                    ("folder", folder, "a folder")):
+            with self.subTest(kind=kind):
+                path = os.path.join(self.work, "SPECIAL")
+                if not make(path):
+                    print("skipped: no %s without root" % kind)
+                    continue
+                before = os.lstat(path).st_mode
+                r = self.run_zentrack("fetch", "--url", self.base + "/csv", "--out", "SPECIAL")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(os.lstat(path).st_mode, before)
+                self.assertEqual(os.listdir(self.work), ["SPECIAL"])
+                (os.rmdir if kind == "folder" else os.unlink)(path)
+
+    def test_the_cache_is_private_and_follows_no_links(self):
+        args = ("fetch", "--url", self.base + "/csv", "--out", "NEW.TXT")
+        self.assertEqual(self.run_zentrack(*args).returncode, 0)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.dir, "cache", "zentrack")).st_mode), 0o700)
+        [entry] = self.cache_files()
+        victim = os.path.join(self.dir, "victim")
+        with open(victim, "wb") as f:
+            f.write(b"precious\n")
+        os.unlink(entry)
+        os.symlink(victim, entry)
+        r = self.run_zentrack(*args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(self.server.requests), 2)  # the link was no cache
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"precious\n")
+        self.assertFalse(os.path.islink(entry))
+
+    def test_a_cache_cut_short_is_downloaded_again(self):
+        args = ("fetch", "--url", self.base + "/csv", "--out", "NEW.TXT")
+        self.assertEqual(self.run_zentrack(*args).returncode, 0)
+        first = self.read("NEW.TXT")
+        [entry] = self.cache_files()
+        with open(entry, "rb") as f:
+            text = f.read()
+        # Cut after the second line of the body: two sets fewer, still CSV.
+        with open(entry, "wb") as f:
+            f.write(text[: text.index(b"\r\n", text.index(b"ISS (ZARYA)")) + 2])
+        r = self.run_zentrack(*args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(self.server.requests), 2)
+        self.assertNotIn("from the cache", r.stderr)
+        self.assertEqual(self.read("NEW.TXT"), first)
+
+    def test_credentials_of_an_address_are_written_nowhere(self):
+        url = "http://user:secret@127.0.0.1:%d/csv" % self.server.server_address[1]
+        r = self.run_zentrack("fetch", "--url", url, "--out", "NEW.TXT")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"- Source: http://127.0.0.1:", self.read("NEW.TXT"))
+        self.assertNotIn(b"secret", self.read("NEW.TXT"))
+        for entry in self.cache_files():
+            with open(entry, "rb") as f:
+                self.assertNotIn(b"secret", f.read())
+
+    def test_a_cache_folder_that_cannot_be_made_is_named_once(self):
+        with open(os.path.join(self.dir, "cache"), "wb") as f:
+            f.write(b"a file where the folder belongs\n")
+        r = self.run_zentrack("fetch", "--url", self.base + "/csv", "--out", "NEW.TXT")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        warnings = [l for l in r.stderr.splitlines() if "cache" in l]
+        self.assertEqual(len(warnings), 1, r.stderr)
+        self.assertIn("cannot be used", warnings[0])
 
     def test_arguments(self):
         for args in (["fetch", "--url", self.base + "/csv"], ["fetch"], ["fetch", "--group", "a", "--name", "b"],

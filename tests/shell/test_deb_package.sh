@@ -12,11 +12,9 @@
 set -euo pipefail
 zentrack=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$here/tests/support/skip.sh"
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate groff; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool missing: package test skipped"
-        exit 0
-    fi
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -47,6 +45,9 @@ deb=$scratch/out/zentrack_9049_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$deb" Version)" = 9049 ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*libstdc++6*) ;; *) fail "dependencies not from the shared libraries: '$depends'" ;; esac
+case "$depends" in *libcairo2*) ;; *) fail "Cairo missing from the dependencies: '$depends'" ;; esac
+case "$depends" in *fonts-dejavu-core*fontconfig*|*fontconfig*fonts-dejavu-core*) ;;
+    *) fail "the charts' font missing from the dependencies: '$depends'" ;; esac
 if ldd "$zentrack" | grep -q libSDL2; then
     case "$depends" in *libsdl2*) ;; *) fail "SDL2 missing from the dependencies: '$depends'" ;; esac
 fi

@@ -1,0 +1,85 @@
+// Number values of the batch commands' options: decimal only, one parser.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/BatchCommand.h"
+#include "report/ElementsCommand.h"
+#include "report/EphemerisCommand.h"
+#include "report/PassesCommand.h"
+
+namespace zentrack {
+namespace {
+
+TEST(BatchOptionValues, NumbersAreDecimalOnly) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        double value;
+    } const cases[] = {
+        {"12", true, 12},       {"-0.5", true, -0.5},  {"+3.", true, 3},     {".25", true, 0.25},
+        {"1e-3", true, 1e-3},   {"2E+2", true, 200},   {"0x10", false, 0},   {"0X1p4", false, 0},
+        {"inf", false, 0},      {"nan", false, 0},     {"infinity", false, 0}, {" 5", false, 0},
+        {"5 ", false, 0},       {"", false, 0},        {".", false, 0},      {"1e", false, 0},
+        {"1e+", false, 0},      {"--1", false, 0},     {"1.2.3", false, 0},  {"1e400", false, 0},
+        {"1,5", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -99;
+        EXPECT_EQ(parseNumber(c.text, v), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+// Every number option of every batch command refuses what the parser
+// refuses, and the ones with limits their limits.
+TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
+    using Parse = std::function<bool(const std::vector<std::string>&)>;
+    const Parse elements = [](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"fetch", "--group", "stations"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ElementsRequest r;
+        std::string error;
+        return parseElementsArguments(args, r, error);
+    };
+    const Parse passes = [](const std::vector<std::string>& extra) {
+        PassesRequest r;
+        std::string error;
+        return parsePassesArguments(extra, r, error);
+    };
+    const Parse ephemeris = [](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--elements", "E.TXT", "--satellite", "ISS"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EphemerisRequest r;
+        std::string error;
+        return parseEphemerisArguments(args, r, error);
+    };
+    struct Case {
+        const char* command;
+        const Parse& parse;
+        std::string option;
+        std::vector<std::string> good, bad;
+    } const cases[] = {
+        {"elements", elements, "--timeout", {"0.001", "30", "3600"}, {"0.0005", "0", "-1", "0x10", "3601", "nan"}},
+        {"passes", passes, "--days", {"1", "0.5", "60"}, {"0x10", "0", "61", "inf", "1e", " 2"}},
+        {"passes", passes, "--min-elevation", {"-5", "10.5"}, {"0x1", "-6", "90"}},
+        {"passes", passes, "--site", {"10,20,30", "-1.5,2e1,0"}, {"0x1,2,3", "1,0x2,3", "1,2,0x3", "91,0,0"}},
+        {"ephemeris", ephemeris, "--from", {"0", "-60"}, {"0x10", "inf"}},
+        {"ephemeris", ephemeris, "--to", {"60", "1e3"}, {"0x10", "nan"}},
+        {"ephemeris", ephemeris, "--step", {"1", "0.5"}, {"0x10", "0", "-1"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& v : c.good) EXPECT_TRUE(c.parse({c.option, v})) << c.command << " " << c.option << " " << v;
+        for (const std::string& v : c.bad) {
+            EXPECT_FALSE(c.parse({c.option, v})) << c.command << " " << c.option << " " << v;
+            EXPECT_FALSE(c.parse({c.option + "=" + v})) << c.command << " " << c.option << "=" << v;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zentrack
