@@ -256,6 +256,18 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
     return SiteChoice::City;
 }
 
+bool parseThreadCount(const std::string& text, unsigned& threads) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned value = static_cast<unsigned>(std::stoul(text));
+    if (value < 1 || value > MaxBatchThreads) return false;
+    threads = value;
+    return true;
+}
+
+const char* const ThreadsHelp =
+    "  --threads N            threads to compute on, 1 to 256 (default: the\n"
+    "                         processors this process may use)\n";
+
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter) {
     return parseAdapterKind(text, adapter) && adapter != AdapterKind::None;
 }

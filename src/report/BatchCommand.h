@@ -107,6 +107,12 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
+// The value of --threads: a whole number of threads in decimal digits,
+// 1 to MaxBatchThreads.
+constexpr unsigned MaxBatchThreads = 256;
+bool parseThreadCount(const std::string& text, unsigned& threads);
+// The help line of --threads, the same for every command that takes it.
+extern const char* const ThreadsHelp;
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);

@@ -18,6 +18,7 @@
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
+#include "platform/ProcessorCount.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgressLine.h"
@@ -301,7 +302,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
             }
         });
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
     for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
@@ -778,6 +779,7 @@ std::string passesUsage() {
            "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
            "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
            "                   [--plot-limit N]]\n"
+           "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -819,7 +821,8 @@ std::string passesUsage() {
            "  --plot-format FORMAT   png (default), svg or pdf\n"
            "  --plot-size PIXELS     the side of a chart, 100 to 8000 (default 800; points\n"
            "                         for pdf)\n"
-           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n"
+           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
@@ -840,7 +843,7 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit"},
+                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -872,6 +875,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--min-elevation") {
             ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
             range = " (-5 to 89 degrees)";
+        } else if (option == "--threads") {
+            ok = parseThreadCount(value, r.threads);
+            range = " (a whole number from 1 to 256)";
         } else if (option == "--plot") {
             ok = !value.empty(), r.plotFolder = value;
         } else if (option == "--plot-format") {
@@ -969,7 +975,8 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
     const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
+                  io.progressFd);
 
     std::vector<FoundPass> all;
     std::vector<std::string> notes;

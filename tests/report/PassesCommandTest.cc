@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -378,6 +380,44 @@ TEST(Passes, ModelOptions) {
     EXPECT_NE(both.err.find("--classic or --deep-space"), std::string::npos) << both.err;
 }
 
+// --all on one thread and on several: the same bytes on standard output
+// and error, for near-Earth, decaying and deep-space sets over a week.
+TEST(Passes, ThreadsGiveTheSameBytes) {
+    Command c;
+    std::string catalogue = c.files.files["ELEMENTS.TXT"];
+    std::ifstream deep(fixtures.parent_path().parent_path() / "orbit" / "fixtures" / "DEEPSPACE.TXT", std::ios::binary);
+    ASSERT_TRUE(deep);
+    catalogue += std::string(std::istreambuf_iterator<char>(deep), {});
+    for (int k = 1; k <= 12; ++k) {
+        // The ISS's set with its node turned, as more satellites.
+        std::string iss = Iss;
+        char node[16];
+        std::snprintf(node, sizeof node, "%8.4f", std::fmod(96.6358 + 29.0 * k, 360.0));
+        const std::size_t line2 = iss.find("\r\n2 ") + 2;
+        iss.replace(line2 + 17, 8, node);
+        iss.replace(line2 + 68, 1, 1, static_cast<char>('0' + checkDigit(iss.substr(line2, 68) + "0")));
+        catalogue += "ISS " + std::to_string(k) + iss.substr(iss.find("\r\n"));
+    }
+    c.files.files["CATALOG.TXT"] = catalogue;
+    for (const char* format : {"csv", "text"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> args = {"--elements", "CATALOG.TXT", "--all", "--deep-space", "--start",
+                                               "2020-06-01T00:00:00Z", "--days", "7", "--format", format};
+        const CommandRun one = c.run(with(args, {"--threads", "1"}));
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_GT(std::count(one.out.begin(), one.out.end(), '\n'), 100);
+        EXPECT_NE(one.out.find("MOLNIYA"), std::string::npos);
+        EXPECT_NE(one.out.find("ISS 12"), std::string::npos);
+        for (const char* threads : {"2", "4", "7"}) {
+            SCOPED_TRACE(threads);
+            const CommandRun several = c.run(with(args, {"--threads", threads}));
+            EXPECT_EQ(several.status, one.status);
+            EXPECT_TRUE(several.out == one.out);
+            EXPECT_EQ(several.err, one.err);
+        }
+    }
+}
+
 // --all reads orbit mean-elements files as well, whatever their format,
 // and finds for each object the passes that --satellite finds for it.
 TEST(Passes, AllSetsOfAnOmmFile) {
@@ -478,6 +518,9 @@ TEST(Passes, Errors) {
         {{"--bogus"}, 2, "unknown argument '--bogus'"},
         {{"--days"}, 2, "--days needs a value"},
         {{"--days", "0"}, 2, "invalid value '0' for --days (more than 0, at most 60)"},
+        {{"--threads", "0"}, 2, "invalid value '0' for --threads (a whole number from 1 to 256)"},
+        {{"--threads=1e1"}, 2, "invalid value '1e1' for --threads (a whole number from 1 to 256)"},
+        {{"--threads", "300"}, 2, "invalid value '300' for --threads (a whole number from 1 to 256)"},
         {{"--days", "60.5"}, 2, "invalid value '60.5' for --days (more than 0, at most 60)"},
         {{"--days=x"}, 2, "invalid value 'x' for --days (more than 0, at most 60)"},
         {{"--min-elevation", "-5.1"}, 2, "invalid value '-5.1' for --min-elevation (-5 to 89 degrees)"},
