@@ -6,20 +6,12 @@
 #include <optional>
 
 #include "orbit/ElementFile.h"
+#include "platform/Trimmed.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isBlank(s[a])) ++a;
-    while (b > a && isBlank(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
 
 // The text after a UTF-8 byte-order mark and leading white space.
 std::size_t contentStart(const std::string& text) {
@@ -140,11 +132,9 @@ std::optional<OmmEpoch> parseEpoch(const std::string& raw) {
     std::size_t timeAt = 0;
     if (!digitsAt(t, 0, 4, e.year) || t.size() < 5 || t[4] != '-') return std::nullopt;
     if (t.size() > 10 && t[7] == '-' && digitsAt(t, 5, 2, month) && digitsAt(t, 8, 2, day)) {
-        const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        if (month < 1 || month > 12 || day < 1 || day > lengths[month - 1] + (month == 2 && isLeapYear(e.year)))
-            return std::nullopt;
+        if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, e.year)) return std::nullopt;
         e.dayOfYear = day;
-        for (int m = 1; m < month; ++m) e.dayOfYear += lengths[m - 1] + (m == 2 && isLeapYear(e.year));
+        for (int m = 1; m < month; ++m) e.dayOfYear += daysInMonth(m, e.year);
         timeAt = 10;
     } else if (digitsAt(t, 5, 3, e.dayOfYear)) {
         if (e.dayOfYear < 1 || e.dayOfYear > 365 + isLeapYear(e.year)) return std::nullopt;

@@ -59,6 +59,24 @@ inline constexpr const char* SiteForms =
     "LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m; or a city of "
     "ZENTRACK.CTY";
 
+// Element sets farther than this from a time asked for give a warning.
+inline constexpr double ElementAgeLimitDays = 14;
+
+// The days from an element set's epoch to the farthest time of the window
+// [startUtc, endUtc] (Julian days, UTC).
+double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc);
+
+// The warning for an element set whose epoch lies more than
+// ElementAgeLimitDays from some time of the window, with its age in whole
+// days at the window's start (at its end when only the end lies beyond the
+// limit) and the command that gets current elements; empty for a set near
+// enough.
+std::string elementAgeWarning(const std::string& name, long catalogueNumber, JulianDay epochUtc, JulianDay startUtc,
+                              JulianDay endUtc);
+
+// The UTC date of an instant as YYYY-MM-DD.
+std::string isoDate(JulianDay utc);
+
 // One option of a batch command's arguments, with its value when it takes one.
 struct BatchOption {
     std::string name, value;
@@ -102,6 +120,12 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
+// The value of --threads: a whole number of threads in decimal digits,
+// 1 to MaxBatchThreads.
+constexpr unsigned MaxBatchThreads = 256;
+bool parseThreadCount(const std::string& text, unsigned& threads);
+// The help line of --threads, the same for every command that takes it.
+extern const char* const ThreadsHelp;
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);

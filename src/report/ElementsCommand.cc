@@ -18,6 +18,7 @@
 #include "platform/WorkFolder.h"
 #include "platform/XdgDirs.h"
 #include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -33,9 +34,7 @@ constexpr std::int64_t CacheSeconds = 2 * 3600;
 // smaller answer.
 const char* const CacheMagic = "ZENTRACK CACHE 2";
 
-// Messages carry names and lines of the answers: their control characters
-// are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack elements: " << visibleText(text) << "\n"; }
+void report(std::ostream& err, const std::string& text) { reportError(err, "elements", text); }
 
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
