@@ -9,15 +9,13 @@ namespace zentrack {
 
 namespace {
 
-constexpr double Mu = 398600.8;  // km3/s2, WGS-72
+constexpr double Mu = Wgs72MuKm3PerS2;
 constexpr double Wgs72Flattening = 1.0 / 298.26;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 
 // The rate of the program's Greenwich sidereal angle (timekeeping/Calendar):
 // 15 degrees per hour of UT plus the yearly term, per second.
 constexpr double SiderealRateRadPerSecond = 0.2617993878 / 3600.0 + 628.3319511 / (36525.0 * 86400.0);
-
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // An equatorial position turned to the Earth by the sidereal angle g.
 Vector3 earthFixed(const Vector3& r, double g) {

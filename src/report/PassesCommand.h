@@ -39,6 +39,7 @@ struct PassesRequest {
     std::string plotFormat = "png";  // png, svg or pdf
     int plotSize = 800;              // pixels (points for PDF) on a side
     int plotLimit = 50;              // at most so many charts
+    unsigned threads = 0;  // --threads; 0: those of PassesIo
 };
 
 // Reads the arguments that follow "zentrack passes". False with a message
@@ -53,7 +54,10 @@ struct PassesIo {
     std::ostream& err;
     CivilMicros nowLocal = 0;  // the start when none is given
     int progressFd = -1;       // a descriptor for the progress line, or -1
-    unsigned threads = 0;      // 0: one per core
+    unsigned threads = 0;      // 0: the processors this process may use
+    // The passes kept in memory before they are listed in order; more end
+    // the run with a message (about 300 bytes each).
+    std::size_t maxKeptPasses = 4'000'000;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file
