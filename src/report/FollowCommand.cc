@@ -443,6 +443,7 @@ bool Follower::planNext(double start) {
         // Of several branches, the one nearest where the rotator was sent.
         std::optional<double> from;
         if (control_.lastSentPointing()) from = control_.lastSentPointing()->azimuthDeg;
+        else if (reported_) from = reported_->azimuthDeg;
         else if (r_.settings.park) from = r_.settings.park->azimuthDeg;
         planned.plan = planPass(track, r_.settings.limits, from);
         pass_ = planned;
@@ -617,6 +618,16 @@ int Follower::run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>
     // the second under way: a real and a simulated run from the same
     // instant tick alike.
     double nextTick = std::floor(clock.now());
+    // Where the rotator stands decides between branches of the first plan.
+    for (auto& d : devices)
+        if (d->kind() == DeviceKind::Rotator) {
+            d->enqueue({"p", AnswerShape::TwoValues, nextTick, 0});
+            const double until = steadySeconds() + HamlibDevice::AnswerTimeoutSeconds + 0.5;
+            while (d->busy() && d->connected() && steadySeconds() < until && !signals.raised()) {
+                serviceDevices(devices);
+                waitForInput({signals.descriptor(), d->descriptor()}, 0.1);
+            }
+        }
     if (!planNext(nextTick)) return 1;
     int stoppedBy = 0;
     double drainStart = -1;
