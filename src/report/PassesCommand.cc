@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
@@ -44,19 +45,22 @@ const char* const CsvHeader =
 
 // Messages carry the names of the element sets: their control characters
 // are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
+void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
+    err << "zentrack " << command << ": " << visibleText(text) << "\n";
+}
 
 class StreamMessages : public RecordMessages {
 public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    explicit StreamMessages(std::ostream& err, std::string command = "passes") : err_(err), command_(std::move(command)) {}
     void line(const std::string& text) override {
         std::string t = text;
         while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        if (!t.empty()) report(err_, t);
+        if (!t.empty()) report(err_, t, command_);
     }
 
 private:
     std::ostream& err_;
+    std::string command_;
 };
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
@@ -207,11 +211,7 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 // ------------------------------------------------------------ the run
 
-struct Job {
-    std::string name;
-    bool elementSet = true;
-    ElementSet elements;
-};
+using Job = CommandSatellite;
 
 struct FoundPass {
     std::size_t job = 0;
@@ -595,7 +595,7 @@ struct ChartWriter {
         c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
                                          : job.name);
         c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
-        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(site.siteName == "--site" ? std::string() : site.siteName));
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
@@ -657,21 +657,22 @@ struct ChartWriter {
     }
 };
 
-bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err,
+                       const std::string& command = "passes") {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
-        report(err, "no saved mission; give --elements FILE");
+        report(err, "no saved mission; give --elements FILE", command);
         return false;
     }
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        StreamMessages messages(err);
+        StreamMessages messages(err, command);
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
-            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
         jobs.push_back(job);
@@ -749,6 +750,33 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 }
 
 }  // namespace
+
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
+    PassesRequest r;
+    if (!parseStart(text, r)) return false;
+    time = r.start;
+    isUtc = r.startIsUtc;
+    return true;
+}
+
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err) {
+    if (elementFile.empty()) {
+        std::vector<Job> jobs;
+        if (!setUpSavedMission(state, settingsFiles, jobs, err, command)) return false;
+        chosen = jobs[0];
+        return true;
+    }
+    StreamMessages messages(err, command);
+    const ElementLookup found = findElementSet(elementFiles, elementFile, satellite, messages, chosen.elements, chosen.name);
+    if (found != ElementLookup::Found) {
+        report(err, elementLookupMessage(found, elementFile, satellite), command);
+        return false;
+    }
+    chosen.elementSet = true;
+    return true;
+}
 
 std::string passesUsage() {
     return "Usage:\n"

@@ -17,6 +17,7 @@
 #include "report/BatchCommand.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
+#include "report/MapCommand.h"
 #include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     using namespace zentrack;
     if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
     if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "map") == 0) return runMap(argc, argv, std::cout, std::cerr);
     if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
 
     if (argc >= 2) {
