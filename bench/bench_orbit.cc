@@ -52,7 +52,7 @@ BENCHMARK(BM_PropagateSgp4);
 // The deep-space sets over the same times, one integrator kept by the
 // caller as a batch or a screen keeps it.
 void propagateDeepSpace(benchmark::State& bench, const std::string& line1, const std::string& line2) {
-    const Sgp4State state = initialiseSgp4(elementSet(line1, line2), true);
+    const Sgp4State state = initialiseSgp4(elementSet(line1, line2), Sgp4Model::Revised);
     DeepSpaceIntegrator integrator;
     double t = 0;
     for (auto _ : bench) {

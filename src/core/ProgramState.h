@@ -9,47 +9,14 @@
 #include <deque>
 #include <string>
 
+#include "core/DisplayConfig.h"
 #include "core/Earth.h"
-#include "platform/Screen.h"
+#include "core/Vector3.h"
 
 namespace zentrack {
 
 using Int16 = std::int16_t;
 using JulianDay = double;
-
-// ---------------------------------------------------------------- display
-enum DisplayKind : Int16 {
-    NoDisplay = 0,
-    LowRes640x200 = 1,
-    Ega640x350 = 2,
-    Vga640x480 = 3,
-    Hercules720x348 = 4,
-};
-
-struct DisplayConfig {
-    Int16 kind = NoDisplay;
-    GraphicsMode graphicsMode = GraphicsMode::Text80;
-    bool detected = false;  // false until display detection accepted a mode
-    Int16 textRows = 25;
-    Int16 colourOn = 0;
-    float circleAspect = 1.0f;
-    Int16 launchLeadSeconds = 30;
-    Int16 panelRow = 21;
-    Int16 symbolRowFirst = 0;
-    Int16 symbolRowLast = 14;
-    Int16 mapBaseY = 200;
-    float mapScale = 5.0f;
-    Int16 mapViewBottom = 397;
-    Int16 mapColumnOffset = 160;
-    double mapLongitudeOffset = -90.0;
-};
-
-// Sixteen named colour slots; see setUpColours.
-struct ColourTable {
-    Int16 Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, White = 7;
-    Int16 Grey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
-          LightMagenta = 13, Yellow = 14, BrightWhite = 15;
-};
 
 struct Options {
     Int16 gridLines = 0;
@@ -61,8 +28,8 @@ struct Options {
     Int16 printerLog = -1;        // 1 on, -1 off
     Int16 showMetTimes = 0;
     Int16 shuttleSymbolForced = 0;
-    // 0/1: element sets of 225 minutes and more with the deep-space
-    // equations (--deep-space); off, every set takes the near-Earth ones.
+    // 0/1: element sets are propagated with the revised model
+    // (--deep-space; Sgp4Model::Revised); off, with the classic one.
     Int16 deepSpace = 0;
 };
 
@@ -136,10 +103,6 @@ struct ElementSet {
     double meanMotionDotRad = 0;  // radians per minute squared
 };
 
-struct Vector3 {
-    double x = 0, y = 0, z = 0;
-};
-
 // The quantities of the SGP4 model that do not depend on the time, with
 // the names of Spacetrack Report No. 3.
 struct Sgp4Coefficients {
@@ -150,7 +113,23 @@ struct Sgp4Coefficients {
     double XMDOT = 0, OMGDOT = 0, XNODOT = 0, OMGCOF = 0, XMCOF = 0, XNODCF = 0;
     double T2COF = 0, T3COF = 0, T4COF = 0, T5COF = 0, XLCOF = 0, AYCOF = 0;
     double DELMO = 0, SINMO = 0;
+    // The revised model's additions: the floor under the mean eccentricity
+    // E (below -0.001, where the classic model's check fails first, for
+    // the classic model), the tolerance of Kepler's equation and the
+    // largest Newton step taken (unbounded for the classic model).
+    double EFLOOR = -1.0, KEPTOL = 1e-10, KEPSTEP = 1e300;
 };
+
+// Which SGP4 model an element set is propagated with. Classic: the
+// near-Earth equations of Spacetrack Report No. 3 for every set, as the
+// tracker has always computed them. Revised: the model of "Revisiting
+// Spacetrack Report #3" (AIAA 2006-6753) in its improved mode, with the
+// WGS-72 (old) constants: the deep-space equations for periods of 225
+// minutes and more, and for near-Earth sets the drag terms that divide by
+// the eccentricity left out at eccentricities of 1e-4 and below, the mean
+// eccentricity held at 1e-6 and more, and Kepler's equation solved to
+// 1e-12 with Newton steps held to 0.95.
+enum class Sgp4Model { Classic, Revised };
 
 // The quantities of the deep-space branch (orbit/Sgp4DeepSpace.h) that do
 // not depend on the time, with the names of "Revisiting Spacetrack Report
@@ -198,15 +177,17 @@ public:
     // Whether the set is propagated with the deep-space equations (asked
     // for, and a period of 225 minutes or more), and their coefficients.
     bool isDeepSpace() const { return deepSpace_; }
+    Sgp4Model model() const { return model_; }
     const DeepSpaceCoefficients& deepSpaceCoefficients() const { return deepSpaceCoefficients_; }
 
 private:
-    friend Sgp4State initialiseSgp4(const ElementSet& elements, bool deepSpace);
+    friend Sgp4State initialiseSgp4(const ElementSet& elements, Sgp4Model model);
     Sgp4State(const ElementSet& elements, const Sgp4Coefficients& coefficients)
         : elements_(elements), coefficients_(coefficients) {}
     ElementSet elements_;
     Sgp4Coefficients coefficients_;
     bool deepSpace_ = false;
+    Sgp4Model model_ = Sgp4Model::Classic;
     DeepSpaceCoefficients deepSpaceCoefficients_;
 };
 
@@ -225,7 +206,6 @@ struct OrbitPosition {
     // The orbit number cut to whole hundredths, as the panel shows it.
     double orbitHundredths = 0;
     double elevationDeg = 0, azimuthDeg = 0, rangeKm = 0;
-    Int16 positionColumn = 0, positionRow = 0;
     // Element sets: the SGP4 position and velocity in the element set's
     // equatorial frame; the simple model leaves the velocity 0. The
     // observed point is what the look angles are computed for.

@@ -87,8 +87,8 @@ void storePoint(Context& ctx, const MissionOrbit& orbit, int slot, double t, int
     } catch (const OrbitDecayedError&) {
         return;
     }
-    const int x = mapColumnForLongitude(orbit.display, p.longitudeDeg);
-    const int y = mapRowForLatitude(orbit.display, p.latitudeDeg);
+    const int x = mapColumnForLongitude(ctx.state.display, p.longitudeDeg);
+    const int y = mapRowForLatitude(ctx.state.display, p.latitudeDeg);
     const int left = backgroundUnder(ctx, slot, x, y);
     const int right = backgroundUnder(ctx, slot, x + 1, y);
     point.row = static_cast<Int16>(y);
@@ -192,8 +192,8 @@ void trackStep(Context& ctx) {
         eraseFootprint(ctx);
         if (std::fmod(whole, 60.0) == 0) advanceRing(ctx, orbit);
         track.symbolShown = 1;
-        track.symbolColumn = s.position.positionColumn;
-        track.symbolRow = s.position.positionRow;
+        track.symbolColumn = mapColumnForLongitude(s.display, s.position.subLongitude);
+        track.symbolRow = mapRowForLatitude(s.display, s.position.subLatitude);
         drawSymbol(ctx);
         drawFootprint(ctx);
     }

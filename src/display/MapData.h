@@ -9,7 +9,7 @@
 
 #include "core/Context.h"
 #include "orbit/MapProjection.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {

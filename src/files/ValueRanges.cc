@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 
 namespace zentrack {
 

@@ -34,8 +34,12 @@ constexpr int KEPLER_PASSES = 10;
 // CAPU from the second on, after a first pass from EW = CAPU that gave
 // step1; sinE and cosE hold the sine and cosine of CAPU and are left
 // with those of the EW the passes end at. A pass whose step is at most
-// KEPLER_TOLERANCE ends them without applying it, as the tenth pass does.
-inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, double& sinE, double& cosE) {
+// KEPLER_TOLERANCE (or the tolerance given) ends them without applying it,
+// as the tenth pass does. The revised model holds every step to at most
+// maxStep in size (0.95); the classic model's steps are not held.
+inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, double& sinE, double& cosE,
+                         double tolerance = sgp4::KEPLER_TOLERANCE, double maxStep = HUGE_VAL) {
+    if (std::fabs(step1) > maxStep) step1 = std::copysign(maxStep, step1);
     double EW = CAPU + step1;
     sinCosOfSum(EW, sinE, cosE, step1, sinE, cosE);
     for (int pass = 2; pass <= sgp4::KEPLER_PASSES; ++pass) {
@@ -44,8 +48,9 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
         const double TEMP5 = AXN * cosE;
         const double TEMP6 = AYN * sinE;
         // The Newton step EPW - EW, its sums grouped for a short chain.
-        const double step = ((CAPU - EW) + (TEMP3 - TEMP4)) / (1.0 - (TEMP5 + TEMP6));
-        if (std::fabs(step) <= sgp4::KEPLER_TOLERANCE) return;
+        double step = ((CAPU - EW) + (TEMP3 - TEMP4)) / (1.0 - (TEMP5 + TEMP6));
+        if (std::fabs(step) <= tolerance) return;
+        if (std::fabs(step) > maxStep) step = std::copysign(maxStep, step);
         // After the last pass the sine and cosine of that pass are used.
         if (pass == sgp4::KEPLER_PASSES) return;
         EW = EW + step;
@@ -66,10 +71,10 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
 // True, with sinE and cosE turned to the final EW, when the prediction is
 // certain to well below the rounding of EW and far enough from the
 // tolerance for the decision; false, changing nothing, when keplerPasses
-// must run.
+// must run. The tolerance is KEPLER_TOLERANCE unless given.
 [[gnu::always_inline]] inline bool predictedKeplerPasses(double CAPU, double AXN, double AYN, double ESINE1,
                                                          double ECOSE1, double slope1, double step1, double& sinE,
-                                                         double& cosE) {
+                                                         double& cosE, double tolerance = sgp4::KEPLER_TOLERANCE) {
     const double elBound = std::fabs(AXN) + std::fabs(AYN);
     const double size1 = std::fabs(step1);
     if (!(elBound < 0.5 && size1 < 1e-2)) return false;
@@ -86,15 +91,17 @@ inline void keplerPasses(double CAPU, double AXN, double AYN, double step1, doub
     const double xCubed = std::fabs(x) * x * x;
     const double predictionError =
         0.02 * elBound * size1Cubed * step1Sq + size2 * (1.1 * xCubed + 0.7 * elBound * size1Cubed + 1e-15);
-    if (!(predictionError < 5e-17 && std::fabs(size2 - sgp4::KEPLER_TOLERANCE) > predictionError + 2e-15 &&
-          elBound * size2 * size2 < 1e-11)) {
+    // A third step (about elBound x step2^2) a tenth of the tolerance at most.
+    const double thirdStepBound = tolerance == sgp4::KEPLER_TOLERANCE ? 1e-11 : 0.1 * tolerance;
+    if (!(predictionError < 5e-17 && std::fabs(size2 - tolerance) > predictionError + 2e-15 &&
+          elBound * size2 * size2 < thirdStepBound)) {
         return false;
     }
     // The turn by the first step needs nothing of the prediction, so the
     // two proceed side by side; the second step turns the result as the
     // passes turn it.
     sinCosOfSum(CAPU + step1, sinE, cosE, step1, sinE, cosE);
-    if (size2 > sgp4::KEPLER_TOLERANCE) turnByStep(CAPU + step1 + step2, step2, sinE, cosE);
+    if (size2 > tolerance) turnByStep(CAPU + step1 + step2, step2, sinE, cosE);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/ProgramState.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {

@@ -1,9 +1,8 @@
 #include "orbit/MissionOrbit.h"
 
-#include "orbit/MapProjection.h"
 #include "orbit/SimpleOrbit.h"
 #include "timekeeping/Calendar.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -12,15 +11,12 @@ using namespace angle;
 
 namespace {
 
-// The look angles of the observed point and the map position, for both
-// orbit sources.
-void observeAndProject(OrbitPosition& p, const MissionOrbit& orbit) {
+// The look angles of the observed point, for both orbit sources.
+void observe(OrbitPosition& p, const MissionOrbit& orbit) {
     const ObserverView view = observerGeometry(orbit.site, p.observedPointKm, p.siderealAngle);
     p.rangeKm = view.rangeKm;
     p.elevationDeg = view.elevationDeg;
     p.azimuthDeg = view.azimuthDeg;
-    p.positionColumn = mapColumnForLongitude(orbit.display, p.subLongitude);
-    p.positionRow = mapRowForLatitude(orbit.display, p.subLatitude);
 }
 
 double altitudeOfRadius(double radiusKm) {
@@ -87,15 +83,14 @@ MissionOrbit missionOrbit(const ProgramState& state) {
     orbit.orbitRadiusKm = m.altitudeNm * simple::KmPerNauticalMile + EarthRadiusKm;
     orbit.simpleOrbit = state.simpleOrbit;
     orbit.site = state.site;
-    orbit.display = state.display;
     return orbit;
 }
 
-MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool deepSpace) {
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, Sgp4Model model) {
     MissionOrbit orbit;
     orbit.orbitSource = 1;
     orbit.elements = elements;
-    orbit.sgp4 = initialiseSgp4(elements, deepSpace);
+    orbit.sgp4 = initialiseSgp4(elements, model);
     const ElementSetTiming timing = setUpOrbitTiming(orbit.sgp4);
     orbit.timing = timing.timing;
     orbit.periodSeconds = timing.periodSeconds;
@@ -115,7 +110,6 @@ MissionOrbit simpleModelOrbit(const Mission& mission, const Site& site, Int16 di
     orbit.simpleOrbit.nodalDriftDegPerSec = setUp.nodalDriftDegPerSec;
     orbit.simpleOrbit.startArgument = findStartArgument(orbit, displayKind);
     orbit.site = site;
-    orbit.display.kind = displayKind;
     return orbit;
 }
 
@@ -127,7 +121,7 @@ OrbitPosition computePosition(const MissionOrbit& orbit, double t) {
 OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
     OrbitPosition p =
         orbit.orbitSource > 0 ? elementSetPosition(orbit, integrator, t) : simpleModelPosition(orbit, t);
-    observeAndProject(p, orbit);
+    observe(p, orbit);
     return p;
 }
 

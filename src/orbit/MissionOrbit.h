@@ -3,7 +3,7 @@
 // mission, and the position at any time computed from it.
 //
 //   MissionOrbit missionOrbit(const ProgramState&)      the current mission
-//   MissionOrbit elementSetOrbit(const ElementSet&, const Site&, bool deepSpace)
+//   MissionOrbit elementSetOrbit(const ElementSet&, const Site&, Sgp4Model)
 //   MissionOrbit simpleModelOrbit(const Mission&, const Site&, Int16 displayKind)
 //   OrbitPosition computePosition(const MissionOrbit&, double t)
 //   SubSatellitePoint subSatellitePointAt(const MissionOrbit&, double t)
@@ -13,9 +13,9 @@
 // for the simple model. computePosition returns the whole OrbitPosition
 // (core/ProgramState.h): instant, sidereal angle, radius, altitude in nm,
 // sub-satellite point, orbit number (and orbitHundredths, the orbit number
-// cut to the hundredths the panel shows), range, elevation, azimuth, map
-// column and row, and the SGP4 position and velocity with the observed
-// point. It reads only the MissionOrbit, so any number of threads may call
+// cut to the hundredths the panel shows), range, elevation, azimuth, and
+// the SGP4 position and velocity with the observed point (the tracking
+// display places the sub-satellite point on its map itself). It reads only the MissionOrbit, so any number of threads may call
 // it at once on one const MissionOrbit. subSatellitePointAt gives only the
 // latitude and longitude (and, for an element set, the radius), for
 // searches and track points. Errors: OrbitDecayedError
@@ -24,7 +24,7 @@
 //
 // The pieces the builders use, none of which writes anything but its
 // result:
-//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, bool deepSpace)
+//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, Sgp4Model)
 //                       Sgp4Result propagateSgp4(const Sgp4State&, double minutes)
 //                       (Sgp4State carries a copy of its element set:
 //                       elements(), coefficients())
@@ -65,10 +65,8 @@ struct MissionOrbit {
     double orbitRadiusKm = 0;
     SimpleOrbit simpleOrbit;
 
-    // The observer's site, and the display whose map projection gives
-    // positionColumn and positionRow.
+    // The observer's site.
     Site site;
-    DisplayConfig display;
 };
 
 // The current mission of the program state, for the tracking display: the
@@ -77,10 +75,10 @@ struct MissionOrbit {
 MissionOrbit missionOrbit(const ProgramState& state);
 
 // An element set (converted to the propagator's units) with its timing,
-// seen from a site, on the default map; with deepSpace, a set of 225
-// minutes and more takes the deep-space equations. Throws
-// OrbitDecayedError when the timing cannot be set up.
-MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, bool deepSpace = false);
+// seen from a site, on the default map, propagated with the SGP4 model
+// (orbit/Sgp4.h). Throws OrbitDecayedError when the timing cannot be set
+// up.
+MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, Sgp4Model model = Sgp4Model::Classic);
 
 // A simple-model mission (inclination, period, launch instant in local
 // time, corrections) set up and started as the tracking display does it

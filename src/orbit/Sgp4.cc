@@ -5,7 +5,6 @@
 #include "orbit/KeplerNearEarth.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
-#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4DeepSpace.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -39,7 +38,7 @@ inline double reduceTurns(double a) {
 
 }  // namespace
 
-Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
+Sgp4State initialiseSgp4(const ElementSet& el, Sgp4Model model) {
     Sgp4Coefficients s;
     const double XNO = el.meanMotion;
     const double EO = el.eccentricity;
@@ -60,7 +59,9 @@ Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
     const double AO = A1 * (1.0 - DEL1 * (ONETHRD + DEL1 * (1.0 + C134_81 * DEL1)));
     const double DELO = CK2_1_5 * s.X3THM1 / (AO * AO * s.BETAO * s.BETAO2);
     s.XNODP = XNO / (1.0 + DELO);
-    s.AODP = AO / (1.0 - DELO);
+    // The revised model takes the semi-major axis of the recovered mean
+    // motion: the same to second order in DELO.
+    s.AODP = model == Sgp4Model::Revised ? std::pow(XKE / s.XNODP, TOTHRD) : AO / (1.0 - DELO);
 
     // 3. Perigee below 220 km: the simplified drag equations.
     s.ISIMP = (s.AODP * (1.0 - EO) / AE < PERIGEE_220) ? 1 : 0;
@@ -122,6 +123,15 @@ Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
     s.AYCOF = 0.25 * A3OVK2 * s.SINIO;
     const double d = 1.0 + s.ETA * std::cos(XMO);
     s.DELMO = d * d * d;
+    // The revised model leaves out the two drag terms that divide by the
+    // eccentricity when it is 1e-4 or less, holds the mean eccentricity
+    // at 1e-6 and more, and solves Kepler's equation to 1e-12.
+    if (model == Sgp4Model::Revised) {
+        if (EO <= 1e-4) s.OMGCOF = s.XMCOF = 0.0;
+        s.EFLOOR = 1e-6;
+        s.KEPTOL = 1e-12;
+        s.KEPSTEP = 0.95;
+    }
     s.SINMO = std::sin(XMO);
     s.X7THM1 = 7.0 * s.THETA2 - 1.0;
 
@@ -138,7 +148,8 @@ Sgp4State initialiseSgp4(const ElementSet& el, bool deepSpace) {
     }
 
     Sgp4State state(el, s);
-    if (deepSpace && isDeepSpaceElementSet(el)) {
+    state.model_ = model;
+    if (model == Sgp4Model::Revised && isDeepSpaceElementSet(el)) {
         state.deepSpace_ = true;
         state.deepSpaceCoefficients_ = initialiseDeepSpace(el);
     }
@@ -168,8 +179,7 @@ Sgp4Result propagateSgp4(const Sgp4State& state, DeepSpaceIntegrator& integrator
 
 namespace {
 
-// The near-Earth equations, inlined into one build of them for each
-// instruction set below.
+// The near-Earth equations.
 [[gnu::always_inline]] inline Sgp4Result nearEarth(const Sgp4State& state, double t) {
     const ElementSet& el = state.elements();
     const Sgp4Coefficients& s = state.coefficients();
@@ -250,11 +260,12 @@ namespace {
     // 3. Mean elements at t; the model fails where drag has carried them
     // out of range.
     const double A = s.AODP * TEMPA * TEMPA;
-    const double E = EO - TEMPE;
+    double E = EO - TEMPE;
     // A = AODP x TEMPA squared shrinks to zero at TEMPA = 0; past that the
     // square would make it grow again, so TEMPA must stay above 0.
     if (!(TEMPA > 0.0 && A > 0.0)) decayed(t, E, A, 0.0, "semi-major axis at or below zero");
     if (!(E >= -0.001 && E < 1.0)) decayed(t, E, A, 0.0, "eccentricity out of range");
+    if (E < s.EFLOOR) E = s.EFLOOR;
     const double XL = XMP + OMEGA + XNODE + s.XNODP * TEMPL;
     // BETA enters only as its square, 1 - E squared.
     const double BETA2 = 1.0 - E * E;
@@ -292,9 +303,9 @@ namespace {
     const double ESINE1 = TEMP3 - TEMP4, ECOSE1 = TEMP5 + TEMP6;
     const double slope1 = 1.0 - ECOSE1;
     const double step1 = ESINE1 / slope1;
-    if (std::fabs(step1) > KEPLER_TOLERANCE) {
-        if (!predictedKeplerPasses(CAPU, AXN, AYN, ESINE1, ECOSE1, slope1, step1, SINEPW, COSEPW)) {
-            keplerPasses(CAPU, AXN, AYN, step1, SINEPW, COSEPW);
+    if (std::fabs(step1) > s.KEPTOL) {
+        if (!predictedKeplerPasses(CAPU, AXN, AYN, ESINE1, ECOSE1, slope1, step1, SINEPW, COSEPW, s.KEPTOL)) {
+            keplerPasses(CAPU, AXN, AYN, step1, SINEPW, COSEPW, s.KEPTOL, s.KEPSTEP);
         }
         TEMP3 = AXN * SINEPW;
         TEMP4 = AYN * COSEPW;
@@ -365,18 +376,7 @@ namespace {
     return Sgp4Result{position, velocity, position};
 }
 
-Sgp4Result propagateNearEarthPlain(const Sgp4State& state, double t) { return nearEarth(state, t); }
-
-#if ZENTRACK_FMA_CLONES
-ZENTRACK_TARGET_FMA Sgp4Result propagateNearEarthFma(const Sgp4State& state, double t) { return nearEarth(state, t); }
-#endif
-
-Sgp4Result propagateNearEarth(const Sgp4State& state, double t) {
-#if ZENTRACK_FMA_CLONES
-    if (processorHasFma()) return propagateNearEarthFma(state, t);
-#endif
-    return propagateNearEarthPlain(state, t);
-}
+Sgp4Result propagateNearEarth(const Sgp4State& state, double t) { return nearEarth(state, t); }
 
 }  // namespace
 

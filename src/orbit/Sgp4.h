@@ -39,10 +39,12 @@ struct Sgp4Result {
 };
 
 // The coefficients of an element set (converted to the propagator's
-// units), built once per set. Every set takes the near-Earth equations
-// unless deepSpace is true and its period is 225 minutes or more
-// (orbit/Sgp4DeepSpace.h); a near-Earth set is the same either way.
-Sgp4State initialiseSgp4(const ElementSet& elements, bool deepSpace = false);
+// units), built once per set for the model (core/ProgramState.h). The
+// classic model takes the near-Earth equations for every set; the revised
+// one takes the deep-space equations (orbit/Sgp4DeepSpace.h) for periods
+// of 225 minutes and more and its own near-Earth differences for the
+// others.
+Sgp4State initialiseSgp4(const ElementSet& elements, Sgp4Model model = Sgp4Model::Classic);
 
 // Propagates the state's element set to t minutes since its epoch. Changes
 // nothing, so any number of threads may propagate one state at once.

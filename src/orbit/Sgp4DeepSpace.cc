@@ -4,7 +4,6 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/OrbitalFrame.h"
-#include "orbit/ProcessorFeatures.h"
 #include "orbit/Sgp4.h"
 #include "orbit/SinCos.h"
 #include "orbit/SmallAngle.h"
@@ -61,7 +60,7 @@ struct PaperElements {
 };
 
 PaperElements paperElements(const ElementSet& el) {
-    constexpr double deg2rad = pi / 180.0;
+    constexpr double deg2rad = angle::ExactRadiansPerDegree;
     constexpr double xpdotp = 1440.0 / (2.0 * pi);
     return {el.eccentricity,        el.inclinationDeg * deg2rad, el.raanDeg * deg2rad,
             el.argPerigeeDeg * deg2rad, el.meanAnomalyDeg * deg2rad, el.meanMotionRevDay / xpdotp};
@@ -660,7 +659,7 @@ double meanSiderealAngleIau82(double julianDayUt1) {
     const double tut1 = (julianDayUt1 - 2451545.0) / 36525.0;
     double temp = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1 +
                   (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;  // seconds of time
-    temp = std::fmod(temp * (pi / 180.0) / 240.0, twopi);
+    temp = std::fmod(temp * angle::ExactRadiansPerDegree / 240.0, twopi);
     if (temp < 0.0) temp += twopi;
     return temp;
 }
@@ -754,8 +753,7 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
 
 namespace {
 
-// The deep-space equations, inlined into one build of them for each
-// instruction set below.
+// The deep-space equations.
 [[gnu::always_inline]] inline DeepSpaceVectors deepSpace(const DeepSpaceCoefficients& c,
                                                          DeepSpaceIntegrator& integrator, double t) {
     // Secular gravity and drag (the simplified drag equations).
@@ -901,24 +899,10 @@ namespace {
     return out;
 }
 
-DeepSpaceVectors propagateDeepSpacePlain(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-
-#if ZENTRACK_FMA_CLONES
-ZENTRACK_TARGET_FMA DeepSpaceVectors propagateDeepSpaceFma(const DeepSpaceCoefficients& c,
-                                                           DeepSpaceIntegrator& integrator, double t) {
-    return deepSpace(c, integrator, t);
-}
-#endif
-
 }  // namespace
 
 DeepSpaceVectors propagateDeepSpace(const DeepSpaceCoefficients& c, DeepSpaceIntegrator& integrator, double t) {
-#if ZENTRACK_FMA_CLONES
-    if (processorHasFma()) return propagateDeepSpaceFma(c, integrator, t);
-#endif
-    return propagateDeepSpacePlain(c, integrator, t);
+    return deepSpace(c, integrator, t);
 }
 
 }  // namespace zentrack

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <ostream>
 
 #include "core/Earth.h"
 #include "files/CityDialog.h"
@@ -12,6 +14,9 @@
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
+#include "platform/VisibleText.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 
@@ -45,6 +50,32 @@ void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double 
     site.siteLongitudeDeg = longitudeDeg;
     site.siteElevationM = elevationM;
     site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+}
+
+double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
+    return std::max(std::fabs(startUtc - epochUtc), std::fabs(endUtc - epochUtc));
+}
+
+std::string isoDate(JulianDay utc) {
+    const CalendarDate d = calendarDateFromJulianDay(std::floor(utc - 0.5) + 0.5);
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
+}
+
+std::string elementAgeWarning(const std::string& name, long catalogueNumber, JulianDay epochUtc, JulianDay startUtc,
+                              JulianDay endUtc) {
+    if (!(elementDistanceDays(epochUtc, startUtc, endUtc) > ElementAgeLimitDays)) return "";
+    // The age at the start of the window; a window that starts near the
+    // epoch and runs past the limit is named by its end, where the age lies.
+    const bool byEnd = !(std::fabs(startUtc - epochUtc) > ElementAgeLimitDays);
+    const JulianDay at = byEnd ? endUtc : startUtc;
+    const double age = std::floor(std::fabs(at - epochUtc));
+    const std::string days = formatGeneralBare(age) + (age == 1 ? " day" : " days");
+    const std::string date = isoDate(at) + (byEnd ? " (the end of the window)" : "");
+    const std::string when =
+        epochUtc <= at ? " are " + days + " old at " + date : " have their epoch " + days + " after " + date;
+    return "the elements of " + name + when + "; positions that far from the epoch are unreliable; `zentrack "
+           "elements fetch --catnr " + std::to_string(catalogueNumber) + "` gets current ones";
 }
 
 bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
@@ -87,6 +118,38 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
     return true;
 }
 
+bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error) {
+    bool classic = false, revised = false;
+    for (const BatchOption& o : options) {
+        classic = classic || o.name == "--classic";
+        revised = revised || o.name == "--deep-space";
+    }
+    if (classic && revised) {
+        error = "give either --classic or --deep-space, not both";
+        return false;
+    }
+    model = classic ? Sgp4Model::Classic : Sgp4Model::Revised;
+    return true;
+}
+
+int runGuarded(const std::string& command, std::ostream& err, const std::function<int()>& run) {
+    const char* reason = nullptr;
+    std::string message;
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        reason = "an unexpected error";
+    }
+    // No allocation on the way out of memory: the words go out as they are.
+    err << "zentrack " << command << ": " << (reason ? reason : visibleText(message).c_str()) << "\n";
+    err.flush();
+    return 1;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
@@ -101,7 +164,9 @@ std::string elementFolder(const std::string& elementFile) {
 }  // namespace
 
 CommandFiles::CommandFiles(const std::string& elementFile)
-    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
+    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {
+    elements.limitFileSize(LargestElementFile);
+}
 
 namespace {
 // A decimal number: an optional sign, digits with at most one point (at
@@ -213,6 +278,18 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
                   chosen.name;
     return SiteChoice::City;
 }
+
+bool parseThreadCount(const std::string& text, unsigned& threads) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned value = static_cast<unsigned>(std::stoul(text));
+    if (value < 1 || value > MaxBatchThreads) return false;
+    threads = value;
+    return true;
+}
+
+const char* const ThreadsHelp =
+    "  --threads N            threads to compute on, 1 to 256 (default: the\n"
+    "                         processors this process may use)\n";
 
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter) {
     return parseAdapterKind(text, adapter) && adapter != AdapterKind::None;

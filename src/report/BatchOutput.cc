@@ -4,7 +4,19 @@
 #include <cstring>
 #include <ostream>
 
+#include "platform/VisibleText.h"
+
 namespace zentrack {
+
+void reportError(std::ostream& err, const std::string& command, const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    err << "zentrack " << command << ": " << visibleText(std::string_view(text).substr(start)) << "\n";
+}
+
+void ErrorLineMessages::line(const std::string& text) {
+    if (text.find_first_not_of(' ') != std::string::npos) reportError(err_, command_, text);
+}
 
 bool outputStillGood(const std::ostream& out) { return !out.fail(); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "platform/FileSystem.h"
 
 namespace zentrack {
@@ -14,7 +15,7 @@ namespace zentrack {
 struct EphemerisRequest {
     bool help = false;
     bool simple = false;
-    bool deepSpace = false;  // --deep-space
+    Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
     // Element sets.
     std::string elementFile;
     std::string satellite;
@@ -28,6 +29,7 @@ struct EphemerisRequest {
     bool haveSite = false;
     // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
     std::string siteText;
+    unsigned threads = 0;  // --threads; 0: the processors the process may use
 };
 
 // Reads the arguments that follow "zentrack ephemeris". False with a

@@ -21,6 +21,7 @@
 #include "report/PassOrbit.h"
 #include "report/PassesCommand.h"
 #include "report/charts/WorldMap.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -29,10 +30,10 @@ namespace zentrack {
 namespace {
 
 constexpr double UnixEpochJulianDay = 2440587.5;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 constexpr const char* CoastFileName = "ZENTRACK.CST";
 
-void report(std::ostream& err, const std::string& text) { err << "zentrack map: " << visibleText(text) << "\n"; }
+void report(std::ostream& err, const std::string& text) { reportError(err, "map", text); }
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.front() == ' ') s.erase(s.begin());
@@ -89,7 +90,7 @@ std::string mapUsage() {
            "  zentrack map [--elements FILE --satellite NAME] [--site LAT,LON[,ELEV_M] | --site CITY]\n"
            "               [--geodetic] [--time YYYY-MM-DDTHH:MM:SS[Z]] [--orbits N] [--terminator]\n"
            "               [--format png|svg|pdf] --out FILE [--width PIXELS] [--centre LON]\n"
-           "               [--adapter KIND] [--deep-space]\n"
+           "               [--adapter KIND] [--classic]\n"
            "\n"
            "Draws a world map (equirectangular, 90 N at the top, the centre longitude\n"
            "in the middle) with the satellite's ground track from one orbit before the\n"
@@ -118,8 +119,10 @@ std::string mapUsage() {
            "  --centre LON           the longitude in the middle, -180 to 180 (default 0)\n"
            "  --adapter KIND         the simple model's display kind (vga, ega, ega200,\n"
            "                         hercules, cga; default vga)\n"
-           "  --deep-space           sets of 225 minutes and more take the deep-space\n"
-           "                         equations\n"
+           "  --classic              the classic SGP4 model of the tracking display (near-\n"
+           "                         Earth equations for every set); by default the revised\n"
+           "                         model, as for zentrack passes (--deep-space is\n"
+           "                         accepted and means the revised model)\n"
            "\n"
            "Exit status 0 on success; 1 when the satellite cannot be had, its orbit not\n"
            "computed at the time, or the file not written; 2 for wrong arguments.\n";
@@ -128,18 +131,18 @@ std::string mapUsage() {
 bool parseMapArguments(const std::vector<std::string>& args, MapRequest& r, std::string& error) {
     std::vector<BatchOption> options;
     bool haveSatellite = false;
-    if (!readBatchOptions(args, {"--geodetic", "--terminator", "--deep-space"},
+    if (!readBatchOptions(args, {"--geodetic", "--terminator", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--time", "--orbits", "--format", "--out", "--width",
                            "--centre", "--adapter"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--terminator") r.terminator = true;
-        if (option == "--deep-space") r.deepSpace = true;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -225,7 +228,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
     try {
         std::optional<PassOrbit> orbit;
         if (satellite.elementSet)
-            orbit = PassOrbit::elementSet(satellite.elements, state.site, model, r.deepSpace);
+            orbit = PassOrbit::elementSet(satellite.elements, state.site, model, r.model);
         else
             orbit = PassOrbit::simpleModel(state.mission, state.site, state.display.kind, model);
         const double now = orbit->elapsedAt(utc);

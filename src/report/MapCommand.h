@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 
@@ -29,7 +30,7 @@ struct MapRequest {
     int width = 1440;
     double centreLongitudeDeg = 0;
     std::string adapter = "vga";
-    bool deepSpace = false;
+    Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
 };
 
 // Reads the arguments that follow "zentrack map". False with a message for

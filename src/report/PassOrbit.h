@@ -22,10 +22,10 @@ SiteFrame siteFrame(const Site& site, SiteModel model);
 class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
-    // timing set up as an element-file read does; with deepSpace, a set of
-    // 225 minutes and more takes the deep-space equations. Throws
-    // OrbitDecayedError.
-    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model, bool deepSpace = false);
+    // timing set up as an element-file read does, propagated with the
+    // SGP4 model sgp4 (orbit/Sgp4.h). Throws OrbitDecayedError.
+    static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model,
+                                Sgp4Model sgp4 = Sgp4Model::Classic);
     // A simple-model mission (launch in UTC and local time, corrections),
     // set up and started as the tracking display does for the display kind.
     static PassOrbit simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model);
@@ -35,11 +35,23 @@ public:
     // The same with the deep-space integrator of the caller (one per
     // search), which keeps its steps from call to call; same results.
     LookSample look(DeepSpaceIntegrator& integrator, double t) const;
+    // The look angles with the range rate (km/s, positive while the range
+    // grows): the derivative of the range from the propagated position and
+    // velocity and the site's motion with the Earth's rotation, never from
+    // differences of positions. The simple model has no velocity: its rate
+    // is that of the site alone.
+    struct TrackSample {
+        LookSample look;
+        double rangeRateKms = 0;
+    };
+    TrackSample track(double t) const;
+    TrackSample track(DeepSpaceIntegrator& integrator, double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }
 
 private:
+    LookSample lookAt(const OrbitPosition& p, double t) const;
     MissionOrbit orbit_;
     SiteModel model_ = SiteModel::Spherical;
     SiteFrame site_;

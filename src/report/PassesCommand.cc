@@ -7,25 +7,32 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
+#include "orbit/FirstException.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
+#include "platform/ProcessorCount.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/PosixIo.h"
 #include "platform/ProgressLine.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
 #include "report/charts/SkyChart.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -34,7 +41,7 @@ namespace zentrack {
 namespace {
 
 constexpr double UnixEpochJulianDay = 2440587.5;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 // The Sun at least this far below the horizon leaves the sky dark enough
 // to see a sunlit satellite (civil twilight's end).
 constexpr double DarkSkySunElevationDeg = -6.0;
@@ -43,25 +50,9 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-// Messages carry the names of the element sets: their control characters
-// are shown, never sent to the terminal.
 void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
-    err << "zentrack " << command << ": " << visibleText(text) << "\n";
+    reportError(err, command, text);
 }
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err, std::string command = "passes") : err_(err), command_(std::move(command)) {}
-    void line(const std::string& text) override {
-        std::string t = text;
-        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        if (!t.empty()) report(err_, t, command_);
-    }
-
-private:
-    std::ostream& err_;
-    std::string command_;
-};
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -113,12 +104,6 @@ std::string isoTenths(JulianDay utc) {
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
     return dateText(c) + "T" + clockText(c) + "Z";
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // A number with a fixed count of decimals, through the program's pictures.
@@ -230,7 +215,7 @@ struct JobResult {
 
 double sunElevationAt(JulianDay utc, const Vector3& up) {
     const Vector3 s = sunDirectionEarthFixed(utc);
-    return std::asin(std::clamp(s.x * up.x + s.y * up.y + s.z * up.z, -1.0, 1.0)) / Degree;
+    return std::asin(std::clamp(dot(s, up), -1.0, 1.0)) / Degree;
 }
 
 // Sunlit while the Sun at the site is far enough below the horizon.
@@ -252,13 +237,15 @@ struct RunSettings {
     SiteModel siteModel = SiteModel::Spherical;
     Site site;
     Int16 displayKind = Vga640x480;
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;
+    bool visibleOnly = false;  // passes not visible to the eye are not kept
 };
+
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
     if (!job.elementSet) return PassOrbit::simpleModel(*simple, run.site, run.displayKind, run.siteModel);
-    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.propagator == PassPropagator::DeepSpace);
+    return PassOrbit::elementSet(job.elements, run.site, run.siteModel, run.model);
 }
 
 JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -299,39 +286,58 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         f.pass = p;
         f.light = passLighting(p, look, orbit->site().up);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
+        if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
     }
+    result.passes.shrink_to_fit();
     return result;
 }
 
+// The results of every job; empty when they would hold more than
+// maxKept passes (the search stops there).
 std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
-                                 unsigned threads, int progressFd) {
+                                 unsigned threads, int progressFd, std::size_t maxKept) {
     std::vector<JobResult> results(jobs.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0}, done{0}, kept{0};
+    // A worker's exception (no memory left, say) stops every worker from
+    // taking another job and is thrown again here once all have ended.
+    FirstException failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
+                ++done;
+            }
+        });
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    try {
+        for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers: the ones started and this thread do the work.
+    }
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
+                ++done;
+                progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+            }
+        });
         for (auto& t : pool) t.join();
         progress.finish();
     } else {
         work();
         for (auto& t : pool) t.join();
     }
+    failure.rethrow();
+    if (kept > maxKept) results.clear();
     return results;
 }
 
@@ -668,7 +674,7 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        StreamMessages messages(err, command);
+        ErrorLineMessages messages(err, command);
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
@@ -715,6 +721,35 @@ bool readAllOmmSets(const std::string& contents, const std::string& path, std::v
     return true;
 }
 
+// One warning when an element set lies more than ElementAgeLimitDays from
+// the window; of many sets (--all), one line that counts them and names
+// the farthest.
+void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianDay endUtc, bool all,
+                       std::ostream& err) {
+    std::size_t sets = 0, old = 0;
+    const Job* farthest = nullptr;
+    double farthestDays = 0;
+    for (const Job& job : jobs) {
+        if (!job.elementSet) continue;
+        ++sets;
+        const double days = elementDistanceDays(job.elements.epochJulianDay, startUtc, endUtc);
+        if (!(days > ElementAgeLimitDays)) continue;
+        ++old;
+        if (!farthest || days > farthestDays) farthest = &job, farthestDays = days;
+    }
+    if (!farthest) return;
+    const long number = static_cast<long>(farthest->elements.satelliteNumber);
+    if (!all) {
+        report(err, elementAgeWarning(farthest->name, number, farthest->elements.epochJulianDay, startUtc, endUtc));
+        return;
+    }
+    const double age = std::floor(std::fabs(startUtc - farthest->elements.epochJulianDay));
+    report(err, std::to_string(old) + " of " + std::to_string(sets) + " sets are more than " +
+                    formatGeneralBare(ElementAgeLimitDays) + " days from the window; the farthest, " + farthest->name +
+                    " (" + std::to_string(number) + "), is " + formatGeneralBare(age) + " days from " +
+                    isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
+}
+
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
     const std::optional<std::string> contents = files.read(plainFileName(path));
     if (!contents) {
@@ -724,7 +759,7 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
     if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
     ElementFileReader file(*contents);
     ElementSearch search;
-    StreamMessages messages(err);
+    ErrorLineMessages messages(err, "passes");
     for (;;) {
         Job job;
         search.requestedName = "*";
@@ -768,7 +803,7 @@ bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, File
         chosen = jobs[0];
         return true;
     }
-    StreamMessages messages(err, command);
+    ErrorLineMessages messages(err, command);
     const ElementLookup found = findElementSet(elementFiles, elementFile, satellite, messages, chosen.elements, chosen.name);
     if (found != ElementLookup::Found) {
         report(err, elementLookupMessage(found, elementFile, satellite), command);
@@ -784,9 +819,10 @@ std::string passesUsage() {
            "                  [--site LAT,LON[,ELEV_M] | --site CITY] [--geodetic]\n"
            "                  [--start YYYY-MM-DDTHH:MM:SS[Z]] [--days N]\n"
            "                  [--min-elevation DEG] [--visible] [--utc]\n"
-           "                  [--format text|csv|json] [--adapter KIND] [--deep-space]\n"
+           "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
            "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
            "                   [--plot-limit N]]\n"
+           "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -816,8 +852,11 @@ std::string passesUsage() {
            "  --visible              only passes visible to the eye, with their sunlit times\n"
            "  --utc                  times of the table in UTC rather than local time\n"
            "  --format FORMAT        text (80 columns, default), csv or json\n"
-           "  --deep-space           sets of 225 minutes and more (geostationary, GPS,\n"
-           "                         Molniya) take the deep-space equations; off by default\n"
+           "  --classic              the classic SGP4 model of the tracking display (near-\n"
+           "                         Earth equations for every set) instead of the revised\n"
+           "                         one (AIAA 2006-6753: deep space for periods of 225\n"
+           "                         minutes and more; WGS-72 old constants both);\n"
+           "                         --deep-space is accepted and means the revised model\n"
            "  --plot DIR             a sky chart of each listed pass, written into DIR\n"
            "                         (made when missing) as NUMBER-YYYYMMDDTHHMMSSZ.EXT\n"
            "                         (the AOS in UTC; a simple-model mission's title\n"
@@ -825,7 +864,8 @@ std::string passesUsage() {
            "  --plot-format FORMAT   png (default), svg or pdf\n"
            "  --plot-size PIXELS     the side of a chart, 100 to 8000 (default 800; points\n"
            "                         for pdf)\n"
-           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n"
+           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
@@ -836,20 +876,22 @@ std::string passesUsage() {
            "\n"
            "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
            "time: the passes before it are listed); 1 when the file is missing, the\n"
-           "satellite is not found, its record is faulty, there is no saved mission or no\n"
-           "time of the window can be computed; 2 for wrong arguments.\n";
+           "satellite is not found, its record is faulty, there is no saved mission, no\n"
+           "time of the window can be computed or it has more than 4000000 passes; 2 for\n"
+           "wrong arguments.\n";
 }
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
     bool haveSatellite = false;
     std::string plotOption;
     std::vector<BatchOption> options;
-    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space"},
+    if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit"},
+                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
+    if (!readModelOption(options, r.model, error)) return false;
     for (const BatchOption& o : options) {
         const std::string& option = o.name;
         const std::string& value = o.value;
@@ -857,7 +899,6 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         if (option == "--geodetic") r.geodetic = true;
         if (option == "--visible") r.visible = true;
         if (option == "--utc") r.utc = true;
-        if (option == "--deep-space") r.propagator = PassPropagator::DeepSpace;
         bool ok = true;
         std::string range;
         if (option == "--elements") ok = !value.empty(), r.elementFile = value;
@@ -878,6 +919,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--min-elevation") {
             ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
             range = " (-5 to 89 degrees)";
+        } else if (option == "--threads") {
+            ok = parseThreadCount(value, r.threads);
+            range = " (a whole number from 1 to 256)";
         } else if (option == "--plot") {
             ok = !value.empty(), r.plotFolder = value;
         } else if (option == "--plot-format") {
@@ -949,7 +993,7 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
         Job job;
-        StreamMessages messages(io.err);
+        ErrorLineMessages messages(io.err, "passes");
         const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
             report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
@@ -970,22 +1014,38 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.siteModel = r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical;
     run.site = state.site;
     run.displayKind = state.display.kind;
-    run.propagator = r.propagator;
+    run.model = r.model;
+    run.visibleOnly = r.visible;
 
-    const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+    warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
+    std::vector<JobResult> results =
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
+                  io.progressFd, io.maxKeptPasses);
+    if (results.empty()) {
+        // 100,000 sets of low orbits over 3 days have some 1.8 million.
+        report(io.err, "more than " + std::to_string(io.maxKeptPasses) +
+                           " passes in the window; give fewer sets, fewer --days or a higher --min-elevation");
+        return 1;
+    }
+
+    // Every pass once in memory: each job's passes are moved to the list
+    // and let go.
+    std::size_t total = 0;
+    for (const JobResult& res : results) total += res.passes.size();
     std::vector<FoundPass> all;
+    all.reserve(total);
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const JobResult& res = results[i];
-        for (FoundPass f : res.passes) {
-            if (r.visible && !f.visible) continue;
+        JobResult& res = results[i];
+        for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        std::vector<FoundPass>().swap(res.passes);
+        if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].name, res);
         if (res.launchAfterWindow)
@@ -1004,7 +1064,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     if (r.all && steady > 0)
         notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
                         " sets have no pass in the window (never rise or never set)");
-    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+    // By AOS, passes of the same AOS in the order of their sets; in place,
+    // as a stable sort would take a second list's memory.
+    std::sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) {
+        return a.pass.aos.utc != b.pass.aos.utc ? a.pass.aos.utc < b.pass.aos.utc : a.job < b.job;
+    });
 
     if (r.utc) {
         output.zone = trimmed(state.clockSettings.utcLabel);

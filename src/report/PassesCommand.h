@@ -15,11 +15,6 @@ namespace zentrack {
 
 enum class PassFormat { Text, Csv, Json };
 
-// Which propagator computes element sets: the program's near-Earth model
-// for every set, or (--deep-space) the deep-space equations for sets of
-// 225 minutes and more.
-enum class PassPropagator { NearEarth, DeepSpace };
-
 struct PassesRequest {
     bool help = false;
     std::string elementFile;  // empty: the mission of ZENTRACK.INI
@@ -38,12 +33,13 @@ struct PassesRequest {
     bool utc = false;
     PassFormat format = PassFormat::Text;
     std::string adapter = "vga";
-    PassPropagator propagator = PassPropagator::NearEarth;
+    Sgp4Model model = Sgp4Model::Revised;  // --classic, --deep-space
     // --plot DIR: a sky chart of each listed pass written into DIR.
     std::string plotFolder;
     std::string plotFormat = "png";  // png, svg or pdf
     int plotSize = 800;              // pixels (points for PDF) on a side
     int plotLimit = 50;              // at most so many charts
+    unsigned threads = 0;  // --threads; 0: those of PassesIo
 };
 
 // Reads the arguments that follow "zentrack passes". False with a message
@@ -58,7 +54,10 @@ struct PassesIo {
     std::ostream& err;
     CivilMicros nowLocal = 0;  // the start when none is given
     int progressFd = -1;       // a descriptor for the progress line, or -1
-    unsigned threads = 0;      // 0: one per core
+    unsigned threads = 0;      // 0: the processors this process may use
+    // The passes kept in memory before they are listed in order; more end
+    // the run with a message (about 300 bytes each).
+    std::size_t maxKeptPasses = 4'000'000;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file

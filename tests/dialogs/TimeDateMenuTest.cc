@@ -11,7 +11,7 @@
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
 #include "support/HeadlessRun.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 #include "timekeeping/ProgramClock.h"
 
 namespace zentrack {

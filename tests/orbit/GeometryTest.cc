@@ -185,24 +185,5 @@ TEST(Geometry, FirstNodeDetectionReportsNothing) {
     EXPECT_EQ(state.nodes.descendingNode.longitudeDeg, 0);
 }
 
-// Map position with the projection values, rounded half to even.
-TEST(Geometry, MapPosition) {
-    MissionOrbit orbit;
-    orbit.orbitSource = 0;
-    orbit.display.mapLongitudeOffset = -90.0;
-    orbit.display.mapBaseY = 200;
-    orbit.display.mapScale = 5.0f;
-    orbit.inclinationDeg = 51.6;
-    orbit.periodSeconds = 5400;
-    orbit.orbitRadiusKm = 6700;
-    orbit.timing.nodalRate = 2 * 3.14159265358979 / 5400;
-    orbit.simpleOrbit.startArgument = angle::HalfPi;
-    const OrbitPosition p = computePosition(orbit, 3000);
-    double v = p.subLongitude - 90.0;
-    v -= std::floor(v / 360) * 360;
-    EXPECT_EQ(p.positionColumn, static_cast<Int16>(std::nearbyint(v * 640 / 360)));
-    EXPECT_EQ(p.positionRow, static_cast<Int16>(std::nearbyint(200 - 5.0 * p.subLatitude / 2)));
-}
-
 }  // namespace
 }  // namespace zentrack

@@ -45,8 +45,6 @@ inline void expectSamePosition(const OrbitPosition& a, const OrbitPosition& b) {
     EXPECT_EQ(a.rangeKm, b.rangeKm);
     EXPECT_EQ(a.elevationDeg, b.elevationDeg);
     EXPECT_EQ(a.azimuthDeg, b.azimuthDeg);
-    EXPECT_EQ(a.positionColumn, b.positionColumn);
-    EXPECT_EQ(a.positionRow, b.positionRow);
     EXPECT_EQ(a.satellitePositionKm.x, b.satellitePositionKm.x);
     EXPECT_EQ(a.satelliteVelocityKms.z, b.satelliteVelocityKms.z);
     EXPECT_EQ(a.observedPointKm.y, b.observedPointKm.y);

@@ -6,9 +6,8 @@
 // hexadecimal floats written by the propagator as it was before it got
 // its own sine and cosine (orbit/SinCos.h), which differ from the
 // library's in the last bit now and then; the largest differences measured
-// then were 5.8e-11 km and 3.3e-14 km/s. The deep-space option must not
-// change a near-Earth set at all. Set ZENTRACK_RECORD_SGP4_REFERENCE to a
-// file name to write a new record instead of checking it.
+// then were 5.8e-11 km and 3.3e-14 km/s. Set ZENTRACK_RECORD_SGP4_REFERENCE
+// to a file name to write a new record instead of checking it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,12 +70,11 @@ std::string hex(double v) {
 
 // One line per set and time: the six numbers as exact hexadecimal floats,
 // or the reason why the orbit could not be propagated.
-std::string record(bool deepSpaceOption, bool nearEarthSetsOnly) {
+std::string record() {
     std::ostringstream out;
     for (const NamedSet& set : allSets()) {
         const ElementSet e = testing::elementsFromLines(set.line1, set.line2);
-        if (nearEarthSetsOnly && isDeepSpaceElementSet(e)) continue;
-        const Sgp4State state = initialiseSgp4(e, deepSpaceOption);
+        const Sgp4State state = initialiseSgp4(e, Sgp4Model::Classic);
         for (double t : times()) {
             out << set.name << ' ' << hex(t);
             try {
@@ -133,7 +131,7 @@ RecordLine parse(const std::string& line) {
 
 TEST(Sgp4ClassicReference, AgreesWithTheRecord) {
     if (const char* path = std::getenv("ZENTRACK_RECORD_SGP4_REFERENCE")) {
-        std::ofstream(path) << record(false, false);
+        std::ofstream(path) << record();
         GTEST_SKIP() << "recorded to " << path;
     }
     std::ifstream in(ReferencePath);
@@ -141,7 +139,7 @@ TEST(Sgp4ClassicReference, AgreesWithTheRecord) {
     std::stringstream recorded;
     recorded << in.rdbuf();
     const std::vector<std::string> expected = linesOf(recorded.str());
-    const std::vector<std::string> actual = linesOf(record(false, false));
+    const std::vector<std::string> actual = linesOf(record());
     ASSERT_EQ(actual.size(), expected.size());
     double worstPosition = 0, worstVelocity = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -158,15 +156,6 @@ TEST(Sgp4ClassicReference, AgreesWithTheRecord) {
         }
     }
     std::printf("largest differences: %.3g km, %.3g km/s\n", worstPosition, worstVelocity);
-}
-
-// The option leaves every near-Earth set as the classic model gives it, to
-// the last bit.
-TEST(Sgp4ClassicReference, DeepSpaceOptionLeavesNearEarthSetsAlone) {
-    const std::vector<std::string> without = linesOf(record(false, true));
-    const std::vector<std::string> with = linesOf(record(true, true));
-    ASSERT_EQ(with.size(), without.size());
-    for (std::size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i], without[i]);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Sgp4DeepSpace, PeriodOf225MinutesChoosesTheBranch) {
         e.eccentricity = c.eccentricity;
         SCOPED_TRACE(c.revPerDay);
         EXPECT_EQ(isDeepSpaceElementSet(e), c.deepSpace) << 2 * 3.141592653589793 / unKozaiMeanMotion(e);
-        EXPECT_EQ(initialiseSgp4(e, true).isDeepSpace(), c.deepSpace);
+        EXPECT_EQ(initialiseSgp4(e, Sgp4Model::Revised).isDeepSpace(), c.deepSpace);
         EXPECT_FALSE(initialiseSgp4(e).isDeepSpace());
     }
 }
@@ -87,7 +87,7 @@ TEST(Sgp4DeepSpace, KeptIntegratorGivesTheResultsOfAFreshOne) {
                             43200, 43199.5, 86400, 100, -100000, 250000};
     for (const char* set : {"GEO", "MOLNIYA", "GPS"}) {
         SCOPED_TRACE(set);
-        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), true);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), Sgp4Model::Revised);
         ASSERT_TRUE(state.isDeepSpace());
         DeepSpaceIntegrator kept;
         for (double t : times) {
@@ -122,7 +122,7 @@ TEST(Sgp4DeepSpace, SearchBackAndForthEqualsAFreshIntegration) {
         times.push_back(x);
     for (const char* set : {"GEO", "MOLNIYA", "GEO INCLINED"}) {
         SCOPED_TRACE(set);
-        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), true);
+        const Sgp4State state = initialiseSgp4(deepSpaceSet(set), Sgp4Model::Revised);
         ASSERT_NE(state.deepSpaceCoefficients().irez, 0);
         DeepSpaceIntegrator kept;
         int mismatches = 0;
@@ -155,7 +155,7 @@ TEST(Sgp4DeepSpace, OneIntegratorFollowsTheSetItIsGiven) {
     for (int round = 0; round < 2; ++round) {
         for (const ElementSet& set : sets) {
             slot.reset();
-            slot.emplace(initialiseSgp4(set, true));
+            slot.emplace(initialiseSgp4(set, Sgp4Model::Revised));
             if (place) {
                 ASSERT_EQ(&*slot, place);
             }
@@ -171,7 +171,7 @@ TEST(Sgp4DeepSpace, OneIntegratorFollowsTheSetItIsGiven) {
 // One const element set, several threads each with its own integrator and
 // its own order of times: every thread sees the single-thread numbers.
 TEST(Sgp4DeepSpace, ThreadsShareOneElementSet) {
-    const Sgp4State state = initialiseSgp4(deepSpaceSet("MOLNIYA"), true);
+    const Sgp4State state = initialiseSgp4(deepSpaceSet("MOLNIYA"), Sgp4Model::Revised);
     std::vector<double> times;
     for (int i = 0; i < 400; ++i) times.push_back(-5000.0 + 37.5 * i);
     std::vector<Sgp4Result> expected;
@@ -211,7 +211,7 @@ TEST(Sgp4DeepSpace, FailuresAreReportedAsForADecayedOrbit) {
         e.meanMotion = c.revPerDay * 2 * 3.141592653589793 / 1440.0;
         e.eccentricity = c.eccentricity;
         e.bstar = c.bstar;
-        const Sgp4State state = initialiseSgp4(e, true);
+        const Sgp4State state = initialiseSgp4(e, Sgp4Model::Revised);
         ASSERT_TRUE(state.isDeepSpace());
         testing::expectDecayedAt(state, c.minutes, c.reason);
     }

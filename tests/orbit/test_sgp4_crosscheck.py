@@ -1,17 +1,14 @@
 #!/usr/bin/env python3
 """Cross-check of the tracker's SGP4 propagation against an independent
-implementation (Debian's python3-sgp4, WGS72OLD constants).
+implementation (Debian's python3-sgp4, WGS72OLD constants, improved mode).
 
-Runs "zentrack ephemeris" for every satellite of the shipped element files
-over plus and minus one day from the epoch (up to the time the orbit
-decays) and compares the positions and velocities with those of
-python3-sgp4. Each set has a limit just above the agreement measured when
-the limits were set, so the test fails when the agreement gets worse.
-
-For eccentricities above 1e-4 the two models agree to about a millimetre
-(they differ only in the Kepler tolerance); for eccentricities of 1e-4 or
-less python3-sgp4 drops the C3 and XMCOF terms by design, so the two then
-differ by centimetres (low drag) up to metres (high drag).
+Runs "zentrack ephemeris" (the revised model, its default) for every
+satellite of the shipped element files and of the deep-space test file over
+plus and minus one day from the epoch (up to the time the orbit decays)
+and compares the positions and velocities with those of python3-sgp4:
+within 1 mm and 1 mm/s for every set, also where the eccentricity is 1e-4
+or less (the revised model leaves out the two drag terms that divide by
+it) and near decay (the mean eccentricity held at 1e-6).
 
 Usage: test_sgp4_crosscheck.py PATH-TO-ZENTRACK
 """
@@ -31,19 +28,26 @@ from sgp4.api import Satrec, WGS72OLD  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
+FIXTURES = os.path.join(HERE, "fixtures")
 
-# file, satellite, largest position difference (m), largest velocity
-# difference (mm/s), and whether the orbit decays within the day.
+POSITION_LIMIT_M = 0.001
+VELOCITY_LIMIT_MMS = 1.0
+
+# folder, file, satellite, and whether the orbit decays within the day.
 SETS = [
-    ("ISS.TXT", "ISS (ZARYA)", 0.002, 0.002, False),           # e = 0.0005
-    ("VANGUARD.TXT", "VANGUARD 1", 0.002, 0.002, False),       # e = 0.18
-    ("SGP4TEST.TXT", "SGP4 TEST 88888", 0.002, 0.002, False),  # Spacetrack Report No. 3
-    ("SGP4TEST.TXT", "DELTA 1 DEB", 0.002, 0.002, False),
-    ("SGP4TEST.TXT", "CBERS 2", 0.03, 0.015, False),           # e = 8.8e-5, low drag
-    ("SGP4TEST.TXT", "COSMOS 2405", 0.002, 0.002, False),      # perigee 127 km
-    ("SGP4TEST.TXT", "SL-12 DEB", 0.002, 0.002, False),        # perigee 212 km
-    ("SGP4TEST.TXT", "SL-6 R/B(2)", 0.002, 0.0025, True),      # decays, high drag
-    ("SGP4TEST.TXT", "MINOTAUR R/B", 0.01, 0.012, True),       # sub-orbital
+    (DATA, "ISS.TXT", "ISS (ZARYA)", False),           # e = 0.0005
+    (DATA, "VANGUARD.TXT", "VANGUARD 1", False),       # e = 0.18
+    (DATA, "SGP4TEST.TXT", "SGP4 TEST 88888", False),  # Spacetrack Report No. 3
+    (DATA, "SGP4TEST.TXT", "DELTA 1 DEB", False),
+    (DATA, "SGP4TEST.TXT", "CBERS 2", False),          # e = 8.8e-5
+    (DATA, "SGP4TEST.TXT", "COSMOS 2405", False),      # perigee 127 km
+    (DATA, "SGP4TEST.TXT", "SL-12 DEB", False),        # perigee 212 km
+    (DATA, "SGP4TEST.TXT", "SL-6 R/B(2)", True),       # decays, high drag, e falls to 1e-6
+    (DATA, "SGP4TEST.TXT", "MINOTAUR R/B", True),      # sub-orbital
+    (FIXTURES, "DEEPSPACE.TXT", "GEO TEST 90001", False),
+    (FIXTURES, "DEEPSPACE.TXT", "MOLNIYA TEST", False),
+    (FIXTURES, "DEEPSPACE.TXT", "GPS TEST 90003", False),
+    (FIXTURES, "DEEPSPACE.TXT", "GEO INCLINED", False),
 ]
 STEP = 120
 SPAN = 86400
@@ -53,7 +57,7 @@ def read_record(path, name):
     with open(path, newline="") as f:
         lines = [l.rstrip("\r\n") for l in f]
     for i, line in enumerate(lines):
-        if line[:16].rstrip() == name:
+        if line.strip() == name or line.startswith(name + " "):
             return lines[i + 1], lines[i + 2]
     raise SystemExit("no record %s in %s" % (name, path))
 
@@ -73,23 +77,18 @@ def main():
     zentrack = os.path.abspath(sys.argv[1])
     failures = 0
     with tempfile.TemporaryDirectory() as workdir:
-        for file_name, name, position_limit_m, velocity_limit_mms, decays in SETS:
-            path = os.path.join(DATA, file_name)
+        for folder, file_name, name, decays in SETS:
+            path = os.path.join(folder, file_name)
             line1, line2 = read_record(path, name)
             sat = Satrec.twoline2rv(line1, line2, WGS72OLD)
             code, rows, stderr = run_ephemeris(zentrack, path, name, workdir)
             worst_r = worst_v = 0.0
-            compared = clamped = 0
+            compared = 0
             for row in rows:
                 t = float(row["seconds"])
                 error, r, v = sat.sgp4_tsince(t / 60.0)
                 if error != 0:
                     break
-                if sat.em <= 1e-6:
-                    # python3-sgp4 holds the drag-reduced eccentricity at
-                    # 1e-6 or more, which the tracker's model does not.
-                    clamped += 1
-                    continue
                 dr = math.dist(r, [float(row[k]) for k in ("x_km", "y_km", "z_km")]) * 1000.0
                 dv = math.dist(v, [float(row[k]) for k in ("vx_km_s", "vy_km_s", "vz_km_s")]) * 1e6
                 worst_r, worst_v = max(worst_r, dr), max(worst_v, dv)
@@ -104,11 +103,10 @@ def main():
                     ok_end = error != 0
             else:
                 ok_end = code == 0 and last == SPAN
-            ok = ok_end and compared > 0 and worst_r <= position_limit_m and worst_v <= velocity_limit_mms
-            print("%-13s %-16s e=%.7f  %4d steps  position %.6f m (limit %g)  velocity %.6f mm/s (limit %g)%s%s  %s"
-                  % (file_name, name, sat.ecco, compared, worst_r, position_limit_m, worst_v, velocity_limit_mms,
+            ok = ok_end and compared > 0 and worst_r <= POSITION_LIMIT_M and worst_v <= VELOCITY_LIMIT_MMS
+            print("%-13s %-18s e=%.7f  %4d steps  position %.3f mm  velocity %.6f mm/s%s  %s"
+                  % (file_name, name, sat.ecco, compared, worst_r * 1000.0, worst_v,
                      "  decays at %+.0f s" % (last + STEP) if decays and last is not None else "",
-                     "  (%d steps with e held at 1e-6 skipped)" % clamped if clamped else "",
                      "ok" if ok else "FAILED"))
             if not ok:
                 failures += 1

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Verification of the deep-space SGP4 branch against the verification set
-of "Revisiting Spacetrack Report #3" (AIAA 2006-6753) as Debian's
-python3-sgp4 ships it: SGP4-VER.TLE (the cases) and tcppver.out (the
-output of the paper's C++ program, made with the WGS-72 constants).
+"""Verification of the revised SGP4 model (the default of the batch
+commands) against the verification set of "Revisiting Spacetrack Report #3"
+(AIAA 2006-6753) as Debian's python3-sgp4 ships it: SGP4-VER.TLE (the
+cases) and tcppver.out (the output of the paper's C++ program, made with
+the WGS-72 constants).
 
-Every case of SGP4-VER.TLE whose period is 225 minutes or more is run with
-"zentrack ephemeris --deep-space" at every time that tcppver.out lists for
-it: t = 0, then from the start to the stop time of the case's line 2
-(columns 70 on) at its step, and the stop time when it is off the step
-grid. Each position must lie within 1 mm and each velocity within 1 mm/s
+Every case of SGP4-VER.TLE is run with "zentrack ephemeris" at every time
+that tcppver.out lists for it: t = 0, then from the start to the stop time
+of the case's line 2 (columns 70 on) at its step, and the stop time when it
+is off the step grid. The cases cover the deep-space equations (periods of
+225 minutes and more), a near-Earth set with an eccentricity below 1e-4
+(28057), and sets near decay whose mean eccentricity falls to the floor of
+1e-6 (22312, 28350, 29141). Each position must lie within 1 mm and each velocity within 1 mm/s
 of python3-sgp4 (Satrec.twoline2rv(line1, line2, WGS72OLD), whose gravity
 constants are the tracker's), and each position within 3 m of tcppver.out
 (the two constant sets alone differ by up to 2.1 m on these cases). Where
@@ -77,20 +80,26 @@ def read_cpp_output():
                 blocks.append({})
             else:
                 values = [float(v) for v in fields[:7]]
-                blocks[-1][values[0]] = tuple(values[1:7])
+                blocks[-1][key(values[0])] = tuple(values[1:7])
     return blocks
 
 
 def case_times(start, stop, step):
-    """The times of tcppver.out: 0, then start to stop at the step, and stop."""
+    """The times of tcppver.out: 0, then start to stop at the step, and stop,
+    each from the whole step count so that no rounding accumulates."""
     times = [0.0]
-    t = start - step if abs(start) > 1e-8 else start
-    while t < stop:
-        t += step
-        if t > stop:
-            t = stop
-        times.append(t)
+    k = 0 if abs(start) > 1e-8 else 1
+    while start + k * step < stop - 1e-9:
+        times.append(start + k * step)
+        k += 1
+    times.append(stop)
     return times
+
+
+def key(minutes):
+    """A time as the key of the tables, rounded to a microminute: tcppver.out
+    prints eight decimals, the tracker 15 significant digits of seconds."""
+    return round(minutes, 6)
 
 
 def runs_of(times, step):
@@ -107,7 +116,7 @@ def runs_of(times, step):
 
 def run_ephemeris(zentrack, workdir, first, last, step):
     result = subprocess.run(
-        [zentrack, "ephemeris", "--deep-space", "--elements", "CASE.TXT", "--satellite", "CASE",
+        [zentrack, "ephemeris", "--elements", "CASE.TXT", "--satellite", "CASE",
          "--from", repr(first), "--to", repr(last), "--step", repr(step)],
         cwd=workdir, capture_output=True, text=True, timeout=120)
     rows = list(csv.DictReader(io.StringIO(result.stdout)))
@@ -141,7 +150,7 @@ def check_case(zentrack, workdir, case, cpp):
     for first, last, run_step in runs_of(times, step):
         code, rows, stderr = run_ephemeris(zentrack, workdir, first, last, run_step)
         for row in rows:
-            got[float(row["seconds"]) / 60.0] = row
+            got[key(float(row["seconds"]) / 60.0)] = row
         if code != 0:
             if "orbit decayed at" in stderr:
                 stopped_at = float(stderr.split("orbit decayed at ")[1].split(" s")[0]) / 60.0
@@ -153,7 +162,7 @@ def check_case(zentrack, workdir, case, cpp):
 
     worst = {"py_r": 0.0, "py_v": 0.0, "cpp_r": 0.0, "cpp_v": 0.0}
     for t in wanted:
-        row = got.get(t)
+        row = got.get(key(t))
         if row is None:
             problems.append("no row at %g min" % t)
             continue
@@ -162,12 +171,13 @@ def check_case(zentrack, workdir, case, cpp):
         velocity = vector(row, ("vx_km_s", "vy_km_s", "vz_km_s"))
         worst["py_r"] = max(worst["py_r"], math.dist(r, position) * 1000.0)
         worst["py_v"] = max(worst["py_v"], math.dist(v, velocity) * 1e6)
-        if t in cpp:
-            worst["cpp_r"] = max(worst["cpp_r"], math.dist(cpp[t][:3], position) * 1000.0)
-            worst["cpp_v"] = max(worst["cpp_v"], math.dist(cpp[t][3:], velocity) * 1e6)
+        if key(t) in cpp:
+            reference = cpp[key(t)]
+            worst["cpp_r"] = max(worst["cpp_r"], math.dist(reference[:3], position) * 1000.0)
+            worst["cpp_v"] = max(worst["cpp_v"], math.dist(reference[3:], velocity) * 1e6)
         else:
             problems.append("tcppver.out has no line at %g min" % t)
-    if any(t >= expected_error for t in got) if expected_error is not None else False:
+    if any(t >= key(expected_error) for t in got) if expected_error is not None else False:
         problems.append("rows at or after the reference's error at %g min" % expected_error)
     if expected_error is None and stopped_at is not None:
         problems.append("stopped with an error at %g min where the reference does not" % stopped_at)
@@ -199,13 +209,10 @@ def main():
     failures = checked = 0
     with tempfile.TemporaryDirectory() as workdir:
         for case, cpp in zip(cases, cpp_blocks):
-            sat = Satrec.twoline2rv(case[0], case[1], WGS72OLD)
-            if 2.0 * math.pi / sat.no_unkozai < 225.0:
-                continue  # a near-Earth case
             checked += 1
             if not check_case(zentrack, workdir, case, cpp):
                 failures += 1
-    print("%d deep-space cases, %d failed" % (checked, failures))
+    print("%d cases, %d failed" % (checked, failures))
     return 1 if failures or checked == 0 else 0
 
 

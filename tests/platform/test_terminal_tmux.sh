@@ -20,10 +20,8 @@ if [ "$status" != 1 ] || [ "$message" != "zentrack: no graphical display and no 
     exit 1
 fi
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed"
-    exit 0
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 
 dir=$(mktemp -d)

@@ -12,11 +12,9 @@
 set -euo pipefail
 zentrack=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$here/tests/support/skip.sh"
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate groff; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool missing: package test skipped"
-        exit 0
-    fi
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -3,7 +3,11 @@
 platform; timekeeping and core; orbit and files; report; display; dialogs;
 shell. A file may include headers of its own level and of the levels below
 it, never of a level above; the static libraries in CMakeLists.txt link in
-the same order. Run with any argument (CTest passes the program's path)."""
+the same order. The computations (the propagators, the geometry, the
+searches, the readers, the calendar and the number and time texts) stand
+on no screen: they include neither the screen context nor the platform's
+screen, directly or through another header. Run with any argument (CTest
+passes the program's path)."""
 
 import re
 import sys
@@ -21,6 +25,30 @@ LEVELS = {
     "dialogs": 5,
     "shell": 6,
 }
+
+# The computation files (paths under src/ without .h/.cc; a name ending in
+# "/" stands for a whole folder) and the headers they must not reach.
+COMPUTATIONS = [
+    "orbit/sgp4/",
+    "orbit/Sgp4",
+    "orbit/Sgp4DeepSpace",
+    "orbit/KeplerNearEarth",
+    "orbit/SinCos",
+    "orbit/SmallAngle",
+    "orbit/OrbitalFrame",
+    "orbit/Geometry",
+    "orbit/MissionOrbit",
+    "orbit/SimpleOrbit",
+    "orbit/PassSearch",
+    "orbit/ElementFile",
+    "orbit/OmmReader",
+    "orbit/SunPosition",
+    "orbit/PropagationBatch",
+    "timekeeping/Calendar",
+    "timekeeping/NumberFormat",
+    "timekeeping/TimeDateText",
+]
+SCREEN_HEADERS = ("core/Context.h", "platform/Screen.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SUBSYSTEM = re.compile(r"zentrack_subsystem\(\s*(\w+)([^)]*)\)")
@@ -48,6 +76,44 @@ def include_faults(src):
                 faults.append(f"{where} (include a header by its subsystem folder)")
             elif LEVELS[target[0]] > LEVELS[folder]:
                 faults.append(f"{where} ({target[0]}/ lies above {folder}/)")
+    return faults
+
+
+def includes_of(src, path):
+    """The project headers that path includes, as paths under src."""
+    found = []
+    for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
+        match = INCLUDE.match(line)
+        if match and (src / match.group(1)).is_file():
+            found.append(match.group(1))
+    return found
+
+
+def screen_faults(src, computations=COMPUTATIONS):
+    """Every computation file that reaches a screen header, with the chain
+    of includes that leads there."""
+    files = []
+    for name in computations:
+        if name.endswith("/"):
+            folder = src / name
+            files += sorted(p for p in folder.rglob("*") if p.suffix in (".h", ".cc")) if folder.is_dir() else []
+        else:
+            files += [p for p in (src / (name + ".h"), src / (name + ".cc")) if p.is_file()]
+    faults = []
+    for path in files:
+        start = str(path.relative_to(src))
+        chains = {start: [start]}
+        queue = [start]
+        while queue:
+            current = queue.pop(0)
+            for header in includes_of(src, src / current):
+                if header in chains:
+                    continue
+                chains[header] = chains[current] + [header]
+                queue.append(header)
+        for header in SCREEN_HEADERS:
+            if header in chains:
+                faults.append(f"{start} includes {header} (through {' -> '.join(chains[header])})")
     return faults
 
 
@@ -81,6 +147,21 @@ def check_checker():
         (src / "core" / "B.h").write_text('#include "Context.h"\n')
         found = include_faults(src)
         assert len(found) == 2 and "dialogs/ lies above display/" in found[1] and "core/B.h:1" in found[0], found
+    with tempfile.TemporaryDirectory() as tmp:
+        src = Path(tmp)
+        for name, text in {
+            "core/Context.h": '#include "platform/Screen.h"\n',
+            "platform/Screen.h": "",
+            "timekeeping/Fields.h": '#include "core/Context.h"\n',
+            "orbit/Pure.h": "#include <cmath>\n",
+            "orbit/Model.cc": '#include "orbit/Pure.h"\n',
+            "orbit/Sight.cc": '#include "orbit/Pure.h"\n#include "timekeeping/Fields.h"\n',
+        }.items():
+            (src / name).parent.mkdir(parents=True, exist_ok=True)
+            (src / name).write_text(text)
+        found = screen_faults(src, ["orbit/Model", "orbit/Sight", "orbit/Pure"])
+        assert len(found) == 2 and all(f.startswith("orbit/Sight.cc includes") for f in found), found
+        assert "timekeeping/Fields.h -> core/Context.h -> platform/Screen.h" in found[1], found
     assert link_faults("zentrack_subsystem(display zt_report)\n") == []
     assert len(link_faults("target_link_libraries(zt_dialogs PUBLIC zt_shell)\n")) == 1
 
@@ -88,7 +169,8 @@ def check_checker():
 def main():
     check_checker()
     root = Path(__file__).resolve().parents[2]
-    faults = include_faults(root / "src") + link_faults((root / "CMakeLists.txt").read_text())
+    faults = include_faults(root / "src") + screen_faults(root / "src")
+    faults += link_faults((root / "CMakeLists.txt").read_text())
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -5,10 +5,8 @@
 set -euo pipefail
 zentrack=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "Xvfb or xdotool missing: window test skipped"
-    exit 0
-fi
+. "$here/tests/support/skip.sh"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb or xdotool is not installed"
 # Under the sanitizers, the system's X11, D-Bus and GL libraries that SDL
 # loads keep allocations to the end of the process; the program's own
 # memory is checked by every other test.

@@ -1,6 +1,22 @@
 """The Debian-packaged reference libraries that the scripted tests use."""
 import importlib
+import os
 import sys
+
+# The status by which a test tells CTest that it could not run (the tests'
+# SKIP_RETURN_CODE in CMakeLists.txt).
+SKIPPED = 77
+
+
+def skip(reason):
+    """Ends a test that cannot run. CTest shows it as skipped, not passed;
+    with ZENTRACK_REQUIRE_ALL_TESTS set (continuous integration installs
+    every package the tests use) it fails instead."""
+    if os.environ.get("ZENTRACK_REQUIRE_ALL_TESTS"):
+        print("FAIL: %s (ZENTRACK_REQUIRE_ALL_TESTS is set)" % reason)
+        sys.exit(1)
+    print("skipped: %s" % reason)
+    sys.exit(SKIPPED)
 
 
 def require(module, package):
@@ -8,7 +24,7 @@ def require(module, package):
 
     The Debian package lives in the system interpreter's folder, which
     another python3 on the path may not search, so that folder is tried
-    too. Without the package the test prints why and ends with status 0.
+    too.
     """
     try:
         return importlib.import_module(module)
@@ -17,5 +33,4 @@ def require(module, package):
         try:
             return importlib.import_module(module)
         except ImportError:
-            print("skipped: %s is not installed" % package)
-            sys.exit(0)
+            skip("%s is not installed" % package)

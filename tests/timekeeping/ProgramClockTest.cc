@@ -4,7 +4,7 @@
 
 #include "support/FakePlatform.h"
 #include "timekeeping/Calendar.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 
 namespace zentrack {
 namespace {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "timekeeping/Calendar.h"
+
 namespace zentrack {
 
 namespace {
 
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 constexpr ChartColour Ink{0.12, 0.12, 0.18};
 constexpr ChartColour Grid{0.6, 0.68, 0.78};
 

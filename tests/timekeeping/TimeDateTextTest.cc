@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "timekeeping/Calendar.h"
-#include "timekeeping/EntryFields.h"
+#include "timekeeping/TimeDateText.h"
 
 namespace zentrack {
 namespace {
