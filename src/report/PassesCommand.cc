@@ -12,6 +12,7 @@
 #include <ostream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
@@ -49,7 +50,9 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-void report(std::ostream& err, const std::string& text) { reportError(err, "passes", text); }
+void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
+    reportError(err, command, text);
+}
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -193,11 +196,7 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 // ------------------------------------------------------------ the run
 
-struct Job {
-    std::string name;
-    bool elementSet = true;
-    ElementSet elements;
-};
+using Job = CommandSatellite;
 
 struct FoundPass {
     std::size_t job = 0;
@@ -602,7 +601,7 @@ struct ChartWriter {
         c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
                                          : job.name);
         c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
-        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(site.siteName == "--site" ? std::string() : site.siteName));
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
@@ -664,21 +663,22 @@ struct ChartWriter {
     }
 };
 
-bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err,
+                       const std::string& command = "passes") {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
-        report(err, "no saved mission; give --elements FILE");
+        report(err, "no saved mission; give --elements FILE", command);
         return false;
     }
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        ErrorLineMessages messages(err, "passes");
+        ErrorLineMessages messages(err, command);
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
-            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
         jobs.push_back(job);
@@ -785,6 +785,33 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 }
 
 }  // namespace
+
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
+    PassesRequest r;
+    if (!parseStart(text, r)) return false;
+    time = r.start;
+    isUtc = r.startIsUtc;
+    return true;
+}
+
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err) {
+    if (elementFile.empty()) {
+        std::vector<Job> jobs;
+        if (!setUpSavedMission(state, settingsFiles, jobs, err, command)) return false;
+        chosen = jobs[0];
+        return true;
+    }
+    ErrorLineMessages messages(err, command);
+    const ElementLookup found = findElementSet(elementFiles, elementFile, satellite, messages, chosen.elements, chosen.name);
+    if (found != ElementLookup::Found) {
+        report(err, elementLookupMessage(found, elementFile, satellite), command);
+        return false;
+    }
+    chosen.elementSet = true;
+    return true;
+}
 
 std::string passesUsage() {
     return "Usage:\n"
