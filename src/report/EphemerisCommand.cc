@@ -39,15 +39,6 @@ void report(std::ostream& err, const std::string& text) {
     err << "zentrack ephemeris: " << visibleText(t) << "\n";
 }
 
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        if (!text.empty()) report(err_, text);
-    }
-private:
-    std::ostream& err_;
-};
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
@@ -105,19 +96,15 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-// Finds the satellite as the dialog does and builds its orbit as after
-// an accepted read. Nothing when it could not, after reporting why.
+// Finds the satellite (BatchCommand's lookup) and builds its orbit as
+// after an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    StreamMessages messages(err);
-    ElementSet elements;
-    std::string recordName;
-    const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
-    if (found != ElementLookup::Found) {
-        report(err, elementLookupMessage(found, r.elementFile, r.satellite));
-        return std::nullopt;
-    }
-    return elementSetOrbit(elements, site, r.model);
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+    for (const std::string& line : lines) report(err, line);
+    if (!found) return std::nullopt;
+    return elementSetOrbit(found->elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -189,10 +176,12 @@ std::string ephemerisUsage() {
            "  seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,\n"
            "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg\n"
            "\n"
-           "Element sets: the first record of FILE (a three-line two-line-element file,\n"
-           "or an orbit mean-elements message in CSV, XML, JSON or KVN, read with the\n"
-           "full precision of its values) whose name contains NAME (in capitals) is\n"
-           "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
+           "Element sets: the record of FILE (a three-line two-line-element file, or an\n"
+           "orbit mean-elements message in CSV, XML, JSON or KVN, read with the full\n"
+           "precision of its values) that NAME gives: a catalogue number (Alpha-5 too),\n"
+           "the whole name (any case), or a text found in one record's name only;\n"
+           "several matching records are listed (exit status 1). '*' takes the first\n"
+           "record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
            "velocity (km/s) in the element set's equatorial frame, from the revised\n"
            "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
