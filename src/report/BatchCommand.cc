@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <ostream>
 
 #include "core/Earth.h"
 #include "files/CityDialog.h"
@@ -12,6 +14,7 @@
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
+#include "platform/VisibleText.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 
@@ -129,6 +132,24 @@ bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, 
     return true;
 }
 
+int runGuarded(const std::string& command, std::ostream& err, const std::function<int()>& run) {
+    const char* reason = nullptr;
+    std::string message;
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        reason = "an unexpected error";
+    }
+    // No allocation on the way out of memory: the words go out as they are.
+    err << "zentrack " << command << ": " << (reason ? reason : visibleText(message).c_str()) << "\n";
+    err.flush();
+    return 1;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
@@ -143,7 +164,9 @@ std::string elementFolder(const std::string& elementFile) {
 }  // namespace
 
 CommandFiles::CommandFiles(const std::string& elementFile)
-    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
+    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {
+    elements.limitFileSize(LargestElementFile);
+}
 
 namespace {
 // A decimal number: an optional sign, digits with at most one point (at

@@ -3,6 +3,8 @@
 // option values, and the element-set search of the F2 dialog.
 #pragma once
 
+#include <functional>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -93,12 +95,23 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
 // message when both are given.
 bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error);
 
+// Runs a batch command (run returns its status). Memory that runs out ends
+// it with "zentrack COMMAND: out of memory", any other exception with its
+// message, both with status 1; no file has been replaced then, as every
+// file is written whole at the end.
+int runGuarded(const std::string& command, std::ostream& err, const std::function<int()>& run);
+
 // The arguments after the command's name (argv[1]).
 std::vector<std::string> commandArguments(int argc, char** argv);
 
+// Element files larger than this are refused, as are answers of a
+// download.
+constexpr std::uintmax_t LargestElementFile = 256u << 20;
+
 // The files of a command run from the shell: ZENTRACK.INI in the working
 // directory, the element file in the folder of its path (the working
-// directory for a plain name).
+// directory for a plain name), read up to LargestElementFile.
+
 struct CommandFiles {
     explicit CommandFiles(const std::string& elementFile);
     HostFileSystem settings, elements;

@@ -7,9 +7,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
@@ -21,6 +24,7 @@
 #include "platform/ProcessorCount.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/PosixIo.h"
 #include "platform/ProgressLine.h"
 #include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
@@ -46,7 +50,9 @@ const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
 
-void report(std::ostream& err, const std::string& text) { reportError(err, "passes", text); }
+void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
+    reportError(err, command, text);
+}
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -190,11 +196,7 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 // ------------------------------------------------------------ the run
 
-struct Job {
-    std::string name;
-    bool elementSet = true;
-    ElementSet elements;
-};
+using Job = CommandSatellite;
 
 struct FoundPass {
     std::size_t job = 0;
@@ -236,7 +238,9 @@ struct RunSettings {
     Site site;
     Int16 displayKind = Vga640x480;
     Sgp4Model model = Sgp4Model::Revised;
+    bool visibleOnly = false;  // passes not visible to the eye are not kept
 };
+
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -282,15 +286,19 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         f.pass = p;
         f.light = passLighting(p, look, orbit->site().up);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
+        if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
     }
+    result.passes.shrink_to_fit();
     return result;
 }
 
+// The results of every job; empty when they would hold more than
+// maxKept passes (the search stops there).
 std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
-                                 unsigned threads, int progressFd) {
+                                 unsigned threads, int progressFd, std::size_t maxKept) {
     std::vector<JobResult> results(jobs.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0}, done{0}, kept{0};
     // A worker's exception (no memory left, say) stops every worker from
     // taking another job and is thrown again here once all have ended.
     FirstException failure;
@@ -298,6 +306,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         failure.run([&] {
             for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
             }
         });
@@ -305,13 +314,18 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
     if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    try {
+        for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers: the ones started and this thread do the work.
+    }
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
         failure.run([&] {
             for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
                 progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
             }
@@ -323,6 +337,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         for (auto& t : pool) t.join();
     }
     failure.rethrow();
+    if (kept > maxKept) results.clear();
     return results;
 }
 
@@ -586,7 +601,7 @@ struct ChartWriter {
         c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
                                          : job.name);
         c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
-        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(site.siteName == "--site" ? std::string() : site.siteName));
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
@@ -648,21 +663,22 @@ struct ChartWriter {
     }
 };
 
-bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err,
+                       const std::string& command = "passes") {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
-        report(err, "no saved mission; give --elements FILE");
+        report(err, "no saved mission; give --elements FILE", command);
         return false;
     }
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        ErrorLineMessages messages(err, "passes");
+        ErrorLineMessages messages(err, command);
         const ElementLookup found =
             findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
         if (found != ElementLookup::Found) {
-            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
         jobs.push_back(job);
@@ -770,6 +786,33 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 
 }  // namespace
 
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
+    PassesRequest r;
+    if (!parseStart(text, r)) return false;
+    time = r.start;
+    isUtc = r.startIsUtc;
+    return true;
+}
+
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err) {
+    if (elementFile.empty()) {
+        std::vector<Job> jobs;
+        if (!setUpSavedMission(state, settingsFiles, jobs, err, command)) return false;
+        chosen = jobs[0];
+        return true;
+    }
+    ErrorLineMessages messages(err, command);
+    const ElementLookup found = findElementSet(elementFiles, elementFile, satellite, messages, chosen.elements, chosen.name);
+    if (found != ElementLookup::Found) {
+        report(err, elementLookupMessage(found, elementFile, satellite), command);
+        return false;
+    }
+    chosen.elementSet = true;
+    return true;
+}
+
 std::string passesUsage() {
     return "Usage:\n"
            "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
@@ -833,8 +876,9 @@ std::string passesUsage() {
            "\n"
            "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
            "time: the passes before it are listed); 1 when the file is missing, the\n"
-           "satellite is not found, its record is faulty, there is no saved mission or no\n"
-           "time of the window can be computed; 2 for wrong arguments.\n";
+           "satellite is not found, its record is faulty, there is no saved mission, no\n"
+           "time of the window can be computed or it has more than 4000000 passes; 2 for\n"
+           "wrong arguments.\n";
 }
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
@@ -971,24 +1015,37 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.site = state.site;
     run.displayKind = state.display.kind;
     run.model = r.model;
+    run.visibleOnly = r.visible;
 
     warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
-    const std::vector<JobResult> results =
+    std::vector<JobResult> results =
         searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
-                  io.progressFd);
+                  io.progressFd, io.maxKeptPasses);
+    if (results.empty()) {
+        // 100,000 sets of low orbits over 3 days have some 1.8 million.
+        report(io.err, "more than " + std::to_string(io.maxKeptPasses) +
+                           " passes in the window; give fewer sets, fewer --days or a higher --min-elevation");
+        return 1;
+    }
 
+    // Every pass once in memory: each job's passes are moved to the list
+    // and let go.
+    std::size_t total = 0;
+    for (const JobResult& res : results) total += res.passes.size();
     std::vector<FoundPass> all;
+    all.reserve(total);
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const JobResult& res = results[i];
-        for (FoundPass f : res.passes) {
-            if (r.visible && !f.visible) continue;
+        JobResult& res = results[i];
+        for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        std::vector<FoundPass>().swap(res.passes);
+        if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].name, res);
         if (res.launchAfterWindow)
@@ -1007,7 +1064,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     if (r.all && steady > 0)
         notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
                         " sets have no pass in the window (never rise or never set)");
-    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+    // By AOS, passes of the same AOS in the order of their sets; in place,
+    // as a stable sort would take a second list's memory.
+    std::sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) {
+        return a.pass.aos.utc != b.pass.aos.utc ? a.pass.aos.utc < b.pass.aos.utc : a.job < b.job;
+    });
 
     if (r.utc) {
         output.zone = trimmed(state.clockSettings.utcLabel);

@@ -66,6 +66,7 @@ std::vector<std::string> split(const std::string& line) { return testing::csvFie
 struct Command {
     testing::MemoryFileSystem files;
     unsigned threads = 2;
+    std::size_t maxKeptPasses = 4'000'000;
     Command() {
         files.files["ELEMENTS.TXT"] = Iss + Minotaur + Geo;
         files.files["ZENTRACK.INI"] = settingsPst();
@@ -82,7 +83,7 @@ struct Command {
         std::ostringstream out, err;
         // 2020-01-01 11:42:47 local: the start when none is given.
         const CivilMicros now = toCivilMicros(CivilDateTime{2020, 1, 1, 11, 42, 47, 0});
-        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads});
+        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads, maxKeptPasses});
         r.out = out.str();
         r.err = err.str();
         if (request.format == PassFormat::Csv) {
@@ -281,8 +282,6 @@ TEST(Passes, SunlitTimesAndVisiblePasses) {
     EXPECT_NE(text.out.find(" *\n          sunlit "), std::string::npos) << text.out;
 }
 
-// --all lists the passes of every set by AOS, the same on any number of
-// threads; json carries the rows of csv.
 // The ISS set's epoch is 2020-01-01 19:42:47 UTC: one warning on standard
 // error when some time of the window lies more than 14 days from it, the
 // status as without it.
@@ -321,6 +320,27 @@ TEST(Passes, ElementsFarFromTheWindowAreNamedOnce) {
     EXPECT_EQ(all.err.find("the elements of"), std::string::npos) << all.err;
 }
 
+// Memory holds a stated count of passes at most: more end the run with a
+// message and no table, whatever the sets and days.
+TEST(Passes, KeptPassesAreBounded) {
+    Command c;
+    const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
+                                           "--start",    "2020-01-02T00:00:00Z", "--format", "csv"};
+    const CommandRun all = c.run(args);
+    ASSERT_EQ(all.status, 0);
+    const std::size_t passes = all.rows.size() - 1;
+    ASSERT_GT(passes, 3u);
+    c.maxKeptPasses = passes;
+    EXPECT_EQ(c.run(args).out, all.out);
+    c.maxKeptPasses = passes - 1;
+    const CommandRun bounded = c.run(args);
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_EQ(bounded.out, "");
+    EXPECT_NE(bounded.err.find("more than " + std::to_string(passes - 1) + " passes"), std::string::npos) << bounded.err;
+}
+
+// --all lists the passes of every set by AOS, the same on any number of
+// threads; json carries the rows of csv.
 TEST(Passes, AllSetsAndJson) {
     Command c;
     const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
