@@ -11,6 +11,7 @@
 
 #include "core/DisplayConfig.h"
 #include "core/Earth.h"
+#include "core/Vector3.h"
 
 namespace zentrack {
 
@@ -100,10 +101,6 @@ struct ElementSet {
     double meanAnomaly = 0, raan = 0, argPerigee = 0, inclination = 0;  // radians
     double meanMotion = 0;        // radians per minute
     double meanMotionDotRad = 0;  // radians per minute squared
-};
-
-struct Vector3 {
-    double x = 0, y = 0, z = 0;
 };
 
 // The quantities of the SGP4 model that do not depend on the time, with

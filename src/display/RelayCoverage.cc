@@ -8,6 +8,7 @@
 #include "orbit/OrbitErrors.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
+#include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
@@ -21,9 +22,8 @@ constexpr double EastEndOfPlainRegion = 38.0;
 constexpr double LosBase = 57.0;
 constexpr double AosBase = 89.0;
 constexpr double WestBase = -138.0;
-constexpr double DegreesToRadians = 0.017453292519943278;
 
-double bend(double latitudeDeg) { return LatitudeBend * std::fabs(std::sin(latitudeDeg * DegreesToRadians)); }
+double bend(double latitudeDeg) { return LatitudeBend * std::fabs(std::sin(latitudeDeg * angle::ClassicRadiansPerDegree)); }
 
 // Seconds (whole, as "MM:SS") until the sub-satellite longitude reaches the
 // boundary base + sign x bend(latitude), found by halving the 900-second

@@ -9,6 +9,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/Sgp4.h"
+#include "platform/Trimmed.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/EntryFields.h"
@@ -20,12 +21,6 @@ namespace zentrack {
 namespace {
 
 constexpr int LastTextRow = 25;
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // A typed line; the cursor moves on to the next line after ENTER.
 std::string typedLine(Context& ctx) {

@@ -17,7 +17,6 @@ namespace zentrack {
 namespace {
 
 constexpr char DosEndOfFile = '\x1a';
-constexpr double RadiansPerDegree = 0.017453292519943278;
 constexpr double RevPerDaySquaredToRadPerMinSquared = 3.030085506934597e-06;  // 2 pi / 1440 squared
 
 // Columns a to b (counted from 1) of a line long enough to hold them.
@@ -263,10 +262,10 @@ void convertEpoch(ElementSet& e) {
 }
 
 void convertUnits(ElementSet& e) {
-    e.raan = e.raanDeg * RadiansPerDegree;
-    e.argPerigee = e.argPerigeeDeg * RadiansPerDegree;
-    e.meanAnomaly = e.meanAnomalyDeg * RadiansPerDegree;
-    e.inclination = e.inclinationDeg * RadiansPerDegree;
+    e.raan = e.raanDeg * angle::ClassicRadiansPerDegree;
+    e.argPerigee = e.argPerigeeDeg * angle::ClassicRadiansPerDegree;
+    e.meanAnomaly = e.meanAnomalyDeg * angle::ClassicRadiansPerDegree;
+    e.inclination = e.inclinationDeg * angle::ClassicRadiansPerDegree;
     e.meanMotion = RevPerDaySquaredToRadPerMinSquared * e.meanMotionRevDay * 1440.0;
     e.meanMotionDotRad = RevPerDaySquaredToRadPerMinSquared * e.meanMotionDot;
 }

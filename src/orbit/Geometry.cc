@@ -35,7 +35,7 @@ struct LatitudeSinCos {
     double sin, cos;
 };
 LatitudeSinCos sinCosOfLatitude(double latitudeDeg) {
-    const double b = latitudeDeg * RadiansPerDegree;
+    const double b = latitudeDeg * ClassicRadiansPerDegree;
     return {std::sin(b), std::cos(b)};
 }
 
@@ -46,8 +46,8 @@ Vector3 pointAtLatitude(double hours, LatitudeSinCos b, double radiusKm) {
 
 LookAngles lookAnglesAtLatitude(double rightAscensionHours, double declinationDeg, double siteLongitudeDeg,
                                 LatitudeSinCos site, double siderealAngle) {
-    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * RadiansPerDegree;
-    const double D = declinationDeg * RadiansPerDegree;
+    const double H = siderealAngle - rightAscensionHours * RadiansPerHour + siteLongitudeDeg * ClassicRadiansPerDegree;
+    const double D = declinationDeg * ClassicRadiansPerDegree;
     const double sinH = std::sin(H), cosH = std::cos(H);
     const double sinD = std::sin(D), cosD = std::cos(D);
     const double sinB = site.sin, cosB = site.cos;
@@ -232,7 +232,7 @@ Visibility computeVisibilityRadius(const Site& site, double orbitRadiusKm, const
     const double ry = v.visibilityRadiusDeg * 640.0 / 360.0;
     const double rx = v.visibilityRadiusDeg / (display.circleAspect * VgaFootprintScale * 360.0) * 640.0;
     for (int k = 0; k < 360; ++k) {
-        const double a = k * RadiansPerDegree;
+        const double a = k * ClassicRadiansPerDegree;
         Int16 x = roundToInt16(std::cos(a) * rx);
         if (x >= 640) x = static_cast<Int16>(x - 640);
         if (x < 0) x = static_cast<Int16>(x + 640);

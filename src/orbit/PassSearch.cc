@@ -5,14 +5,15 @@
 
 #include "orbit/OrbitErrors.h"
 #include "orbit/SunPosition.h"
+#include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
 namespace {
 
-constexpr double Mu = 398600.8;                   // km3/s2, WGS-72
+constexpr double Mu = Wgs72MuKm3PerS2;
 constexpr double EarthRotation = 7.292115855e-5;  // rad/s
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 constexpr double CrossingTolerance = 0.01;  // seconds
 constexpr double PeakTolerance = 2e-4;      // seconds
 
@@ -21,7 +22,6 @@ struct Uncomputable {
     double t;
 };
 
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double norm(const Vector3& a) { return std::sqrt(dot(a, a)); }
 
 double eccentricityOf(const OrbitExtent& o) {

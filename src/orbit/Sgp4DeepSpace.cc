@@ -60,7 +60,7 @@ struct PaperElements {
 };
 
 PaperElements paperElements(const ElementSet& el) {
-    constexpr double deg2rad = pi / 180.0;
+    constexpr double deg2rad = angle::ExactRadiansPerDegree;
     constexpr double xpdotp = 1440.0 / (2.0 * pi);
     return {el.eccentricity,        el.inclinationDeg * deg2rad, el.raanDeg * deg2rad,
             el.argPerigeeDeg * deg2rad, el.meanAnomalyDeg * deg2rad, el.meanMotionRevDay / xpdotp};
@@ -659,7 +659,7 @@ double meanSiderealAngleIau82(double julianDayUt1) {
     const double tut1 = (julianDayUt1 - 2451545.0) / 36525.0;
     double temp = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1 +
                   (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;  // seconds of time
-    temp = std::fmod(temp * (pi / 180.0) / 240.0, twopi);
+    temp = std::fmod(temp * angle::ExactRadiansPerDegree / 240.0, twopi);
     if (temp < 0.0) temp += twopi;
     return temp;
 }

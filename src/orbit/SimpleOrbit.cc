@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "timekeeping/TimeDateText.h"
+#include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr double TwoPi = 6.28318530717958;
 constexpr double HalfPi = 1.570796326794895;
 constexpr double DegreesPerRadian = 57.29577951308238;
-constexpr double RadiansPerDegree = 0.017453292519943278;
 }  // namespace
 
 double periodFromAltitude(double altitudeNm) {
@@ -32,7 +32,7 @@ SimpleOrbitSetUp setUpSimpleOrbit(const Mission& mission) {
     setUp.nodalRate = TwoPi / mission.periodSeconds;
     setUp.orbitRadiusKm = setUp.altitudeNm * KmPerNauticalMile + EarthRadiusKm;
     const double k = std::pow(setUp.orbitRadiusKm, -3.5) * std::sqrt(GravityKm) * EarthRadiusSquaredKm;
-    setUp.nodalDriftDegPerSec = std::cos(mission.inclinationDeg * RadiansPerDegree) * k * DriftFactor;
+    setUp.nodalDriftDegPerSec = std::cos(mission.inclinationDeg * angle::ClassicRadiansPerDegree) * k * DriftFactor;
     return setUp;
 }
 

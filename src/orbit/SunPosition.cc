@@ -9,7 +9,7 @@ namespace zentrack {
 
 namespace {
 constexpr double J2000 = 2451545.0;
-constexpr double Radians = 0.017453292519943295;
+constexpr double Radians = angle::ExactRadiansPerDegree;
 }  // namespace
 
 SunDirection sunDirection(JulianDay instant) {

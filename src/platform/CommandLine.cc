@@ -285,6 +285,8 @@ std::string helpText() {
            "                              simple model as CSV (zentrack ephemeris --help)\n"
            "  zentrack passes ...         predicts the passes over the observer's site\n"
            "                              (zentrack passes --help)\n"
+           "  zentrack map --out FILE ...  a world map picture with the ground track,\n"
+           "                              footprint and day and night (zentrack map --help)\n"
            "  zentrack elements fetch (--group NAME | --catnr N,... | --name TEXT |\n"
            "                           --intdes YYYY-NNN | --url URL --out FILE) [--force]\n"
            "                              downloads current element sets into a *.TXT file\n"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <ostream>
 
 #include "core/Earth.h"
 #include "files/CityDialog.h"
@@ -13,6 +15,9 @@
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
+#include "platform/VisibleText.h"
+#include "timekeeping/EntryFields.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 
@@ -46,6 +51,32 @@ void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double 
     site.siteLongitudeDeg = longitudeDeg;
     site.siteElevationM = elevationM;
     site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+}
+
+double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
+    return std::max(std::fabs(startUtc - epochUtc), std::fabs(endUtc - epochUtc));
+}
+
+std::string isoDate(JulianDay utc) {
+    const CalendarDate d = calendarDateFromJulianDay(std::floor(utc - 0.5) + 0.5);
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
+}
+
+std::string elementAgeWarning(const std::string& name, long catalogueNumber, JulianDay epochUtc, JulianDay startUtc,
+                              JulianDay endUtc) {
+    if (!(elementDistanceDays(epochUtc, startUtc, endUtc) > ElementAgeLimitDays)) return "";
+    // The age at the start of the window; a window that starts near the
+    // epoch and runs past the limit is named by its end, where the age lies.
+    const bool byEnd = !(std::fabs(startUtc - epochUtc) > ElementAgeLimitDays);
+    const JulianDay at = byEnd ? endUtc : startUtc;
+    const double age = std::floor(std::fabs(at - epochUtc));
+    const std::string days = formatGeneralBare(age) + (age == 1 ? " day" : " days");
+    const std::string date = isoDate(at) + (byEnd ? " (the end of the window)" : "");
+    const std::string when =
+        epochUtc <= at ? " are " + days + " old at " + date : " have their epoch " + days + " after " + date;
+    return "the elements of " + name + when + "; positions that far from the epoch are unreliable; `zentrack "
+           "elements fetch --catnr " + std::to_string(catalogueNumber) + "` gets current ones";
 }
 
 bool readBatchOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags,
@@ -102,6 +133,24 @@ bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, 
     return true;
 }
 
+int runGuarded(const std::string& command, std::ostream& err, const std::function<int()>& run) {
+    const char* reason = nullptr;
+    std::string message;
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        reason = "an unexpected error";
+    }
+    // No allocation on the way out of memory: the words go out as they are.
+    err << "zentrack " << command << ": " << (reason ? reason : visibleText(message).c_str()) << "\n";
+    err.flush();
+    return 1;
+}
+
 std::vector<std::string> commandArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
@@ -116,7 +165,9 @@ std::string elementFolder(const std::string& elementFile) {
 }  // namespace
 
 CommandFiles::CommandFiles(const std::string& elementFile)
-    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {}
+    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {
+    elements.limitFileSize(LargestElementFile);
+}
 
 namespace {
 // A decimal number: an optional sign, digits with at most one point (at
@@ -228,6 +279,18 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
                   chosen.name;
     return SiteChoice::City;
 }
+
+bool parseThreadCount(const std::string& text, unsigned& threads) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned value = static_cast<unsigned>(std::stoul(text));
+    if (value < 1 || value > MaxBatchThreads) return false;
+    threads = value;
+    return true;
+}
+
+const char* const ThreadsHelp =
+    "  --threads N            threads to compute on, 1 to 256 (default: the\n"
+    "                         processors this process may use)\n";
 
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter) {
     return parseAdapterKind(text, adapter) && adapter != AdapterKind::None;
@@ -398,8 +461,8 @@ SatelliteChoice choiceOf(const ElementCatalogue& catalogue, std::vector<std::siz
     c.candidates = std::move(matches);
     if (c.candidates.empty()) return c;
     c.index = c.candidates[0];
-    if (c.candidates.size() > 1) c.result = SatelliteMatch::Ambiguous;
-    else c.result = catalogue.records[c.index].usable ? SatelliteMatch::Found : SatelliteMatch::Faulty;
+    if (c.candidates.size() > 1) c.result = SatelliteLookupResult::Ambiguous;
+    else c.result = catalogue.records[c.index].usable ? SatelliteLookupResult::Found : SatelliteLookupResult::Faulty;
     return c;
 }
 
@@ -447,25 +510,24 @@ std::vector<std::string> satelliteChoiceMessage(const ElementCatalogue& catalogu
     std::vector<std::string> lines;
     const std::string asked = withoutOuterBlanks(wanted);
     switch (choice.result) {
-        case SatelliteMatch::Found: break;
-        case SatelliteMatch::NotFound: lines.push_back("Satellite '" + upper(asked) + "' not found!"); break;
-        case SatelliteMatch::Faulty:
+        case SatelliteLookupResult::Found: break;
+        case SatelliteLookupResult::NotFound: lines.push_back("Satellite '" + upper(asked) + "' not found!"); break;
+        case SatelliteLookupResult::Faulty:
             lines = catalogue.records[choice.index].problems;
             lines.push_back("Problems with data in file " + path);
             break;
-        case SatelliteMatch::Ambiguous: {
+        case SatelliteLookupResult::Ambiguous: {
             constexpr std::size_t Shown = 10;
             lines.push_back("Satellite '" + asked + "' matches " + std::to_string(choice.candidates.size()) +
                             " sets of " + path + "; give its catalogue number, its whole name or *N:");
             for (std::size_t k = 0; k < choice.candidates.size() && k < Shown; ++k) {
                 const CatalogueRecord& r = catalogue.records[choice.candidates[k]];
-                std::string number = r.catalogueNumber ? std::to_string(*r.catalogueNumber) : "?";
-                number.insert(0, number.size() < 6 ? 6 - number.size() : 0, ' ');
-                lines.push_back("  " + number + "  " + r.name + "  (*" + std::to_string(r.recordNumber) + ")" +
+                const std::string number = r.catalogueNumber ? std::to_string(*r.catalogueNumber) : "?";
+                lines.push_back(number + "  " + r.name + "  (*" + std::to_string(r.recordNumber) + ")" +
                                 (r.usable ? "" : ", faulty"));
             }
             if (choice.candidates.size() > Shown)
-                lines.push_back("  and " + std::to_string(choice.candidates.size() - Shown) + " more");
+                lines.push_back("and " + std::to_string(choice.candidates.size() - Shown) + " more");
             break;
         }
     }
@@ -486,7 +548,7 @@ std::optional<CatalogueRecord> lookUpSatellite(FileSystem& files, const std::str
         return std::nullopt;
     }
     const SatelliteChoice choice = chooseSatellite(catalogue, wanted);
-    if (choice.result == SatelliteMatch::Found) return catalogue.records[choice.index];
+    if (choice.result == SatelliteLookupResult::Found) return catalogue.records[choice.index];
     messageLines = satelliteChoiceMessage(catalogue, choice, path, wanted);
     return std::nullopt;
 }

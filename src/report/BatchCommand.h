@@ -3,6 +3,8 @@
 // option values, and the element-set search of the F2 dialog.
 #pragma once
 
+#include <functional>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -57,6 +59,24 @@ inline constexpr const char* SiteForms =
     "LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, elevation -500 to 10000 m; or a city of "
     "ZENTRACK.CTY";
 
+// Element sets farther than this from a time asked for give a warning.
+inline constexpr double ElementAgeLimitDays = 14;
+
+// The days from an element set's epoch to the farthest time of the window
+// [startUtc, endUtc] (Julian days, UTC).
+double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc);
+
+// The warning for an element set whose epoch lies more than
+// ElementAgeLimitDays from some time of the window, with its age in whole
+// days at the window's start (at its end when only the end lies beyond the
+// limit) and the command that gets current elements; empty for a set near
+// enough.
+std::string elementAgeWarning(const std::string& name, long catalogueNumber, JulianDay epochUtc, JulianDay startUtc,
+                              JulianDay endUtc);
+
+// The UTC date of an instant as YYYY-MM-DD.
+std::string isoDate(JulianDay utc);
+
 // One option of a batch command's arguments, with its value when it takes one.
 struct BatchOption {
     std::string name, value;
@@ -75,12 +95,23 @@ bool readBatchOptions(const std::vector<std::string>& args, const std::vector<st
 // message when both are given.
 bool readModelOption(const std::vector<BatchOption>& options, Sgp4Model& model, std::string& error);
 
+// Runs a batch command (run returns its status). Memory that runs out ends
+// it with "zentrack COMMAND: out of memory", any other exception with its
+// message, both with status 1; no file has been replaced then, as every
+// file is written whole at the end.
+int runGuarded(const std::string& command, std::ostream& err, const std::function<int()>& run);
+
 // The arguments after the command's name (argv[1]).
 std::vector<std::string> commandArguments(int argc, char** argv);
 
+// Element files larger than this are refused, as are answers of a
+// download.
+constexpr std::uintmax_t LargestElementFile = 256u << 20;
+
 // The files of a command run from the shell: ZENTRACK.INI in the working
 // directory, the element file in the folder of its path (the working
-// directory for a plain name).
+// directory for a plain name), read up to LargestElementFile.
+
 struct CommandFiles {
     explicit CommandFiles(const std::string& elementFile);
     HostFileSystem settings, elements;
@@ -89,6 +120,12 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
+// The value of --threads: a whole number of threads in decimal digits,
+// 1 to MaxBatchThreads.
+constexpr unsigned MaxBatchThreads = 256;
+bool parseThreadCount(const std::string& text, unsigned& threads);
+// The help line of --threads, the same for every command that takes it.
+extern const char* const ThreadsHelp;
 // One of the display kinds the tracker runs on (not "none").
 bool parseAdapterOption(const std::string& text, AdapterKind& adapter);
 Int16 displayKindOf(AdapterKind adapter);
@@ -143,9 +180,9 @@ ElementCatalogue readElementCatalogue(FileSystem& files, const std::string& path
 // sets with that number, that name or that text are refused with the
 // candidates. Found only for a usable record; Faulty for a record that
 // matches but cannot be used (its problems say why).
-enum class SatelliteMatch { Found, NotFound, Ambiguous, Faulty };
+enum class SatelliteLookupResult { Found, NotFound, Ambiguous, Faulty };
 struct SatelliteChoice {
-    SatelliteMatch result = SatelliteMatch::NotFound;
+    SatelliteLookupResult result = SatelliteLookupResult::NotFound;
     std::size_t index = 0;                // the record found (or faulty)
     std::vector<std::size_t> candidates;  // every record that matched
 };

@@ -1,5 +1,6 @@
 #include "report/EphemerisCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,15 +31,7 @@ const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
     "azimuth_deg,elevation_deg";
 
-// Error lines carry the program's own texts after the command's name;
-// names and lines of the element file in them show their control
-// characters.
-void report(std::ostream& err, const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    err << "zentrack ephemeris: " << visibleText(t) << "\n";
-}
-
+void report(std::ostream& err, const std::string& text) { reportError(err, "ephemeris", text); }
 
 // Numbers with 15 significant digits, trailing zeros kept, so that every
 // value carries at least ten of them.
@@ -88,9 +81,8 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &t, &h, &mi, &s, &consumed) != 7 ||
         consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't'))
         return false;
-    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1583 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
-    if (d > lengths[mo - 1] + (mo == 2 ? isLeapYear(y) : 0)) return false;
+    if (d > daysInMonth(mo, y)) return false;
     dateJd = julianDayFromDate(d, mo, y);
     seconds = h * 3600.0 + mi * 60.0 + s;
     return true;
@@ -104,7 +96,14 @@ std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const 
     const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
     for (const std::string& line : lines) report(err, line);
     if (!found) return std::nullopt;
-    return elementSetOrbit(found->elements, site, r.model);
+    // The rows count seconds from the epoch.
+    const ElementSet& elements = found->elements;
+    const JulianDay epoch = elements.epochJulianDay;
+    const std::string warning =
+        elementAgeWarning(found->setName, static_cast<long>(elements.satelliteNumber), epoch,
+                          epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
+    if (!warning.empty()) report(err, warning);
+    return elementSetOrbit(elements, site, r.model);
 }
 
 std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, const ProgramState& state,
@@ -128,9 +127,10 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
-// One CSV row, built in a buffer and written at once: the row is written
-// 86,400 times for a day at 1-second steps, so no stream formatting.
-void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
+// One CSV row, appended to the text of a block of rows: the row is
+// formatted 86,400 times for a day at 1-second steps, so no stream
+// formatting.
+void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, double t) {
     const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
     const Vector3& v = p.satelliteVelocityKms;
     char line[14 * (SignificantText15Size + 1)];
@@ -158,7 +158,7 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
     put(p.azimuthDeg);
     put(p.elevationDeg);
     o[-1] = '\n';
-    out.write(line, o - line);
+    text.append(line, static_cast<std::size_t>(o - line));
 }
 
 }  // namespace
@@ -197,6 +197,8 @@ std::string ephemerisUsage() {
            "hercules, cga; default vga) chooses the display kind whose step the search\n"
            "for the launch point uses. Seconds count from launch; x, y, z are the point\n"
            "that the observer geometry uses and the velocity columns are empty.\n"
+           "\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "The site (--site LAT,LON[,ELEV_M]: latitude and longitude in degrees, north\n"
            "and east positive, elevation in metres, 0 when left out; or --site CITY, the\n"
@@ -216,7 +218,8 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
-                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
+                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter",
+                           "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -242,6 +245,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         else if (option == "--period") ok = parseNumber(value, r.periodSeconds) && r.periodSeconds > 0, havePeriod = true;
         else if (option == "--longitude-adjust") ok = parseNumber(value, r.longitudeAdjustDeg);
         else if (option == "--time-adjust") ok = parseNumber(value, r.timeAdjustSeconds);
+        else if (option == "--threads") ok = parseThreadCount(value, r.threads);
         if (!ok) {
             error = "invalid value '" + value + "' for " + option;
             return false;
@@ -298,25 +302,46 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         return 2;
     }
     out << Header << '\n';
-    // The positions are computed a block of rows at a time on every core,
-    // then written in order; the row times are from + k x step, from the
-    // whole step count, so that no rounding accumulates.
-    constexpr std::uint64_t BlockRows = 8192;
-    std::vector<double> times;
-    for (std::uint64_t first = 0; first < *rows && outputStillGood(out); first += BlockRows) {
-        times.clear();
-        for (std::uint64_t k = first; k < *rows && k < first + BlockRows; ++k)
-            times.push_back(r.fromSeconds + static_cast<double>(k) * r.stepSeconds);
-        const PositionBatch batch = computePositions(*orbit, times);
-        for (std::size_t i = 0; i < batch.positions.size() && outputStillGood(out); ++i)
-            writeRow(out, batch.positions[i], !r.simple, times[i]);
-        if (batch.failure) {
-            const OrbitDecayedError& e = *batch.failure;
-            const double t = times[batch.positions.size()];
-            finishOutput(out, err, "ephemeris");
-            report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
-                            ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
-            return 1;
+    // The rows are computed and formatted a block at a time, each thread
+    // taking one contiguous share of the block (and keeping its deep-space
+    // integrator from block to block), then written in order. The row times
+    // are from + k x step, from the whole step count, so that no rounding
+    // accumulates. A share stops at its first time that cannot be computed.
+    const unsigned threads = batchThreads(r.threads, static_cast<std::size_t>(*rows));
+    constexpr std::uint64_t ShareRows = 4096;
+    const std::uint64_t blockRows = ShareRows * threads;
+    std::vector<DeepSpaceIntegrator> integrators(threads);
+    std::vector<std::string> texts(threads);
+    struct Failure {
+        double t;
+        OrbitDecayedError error;
+    };
+    std::vector<std::optional<Failure>> failures(threads);
+    for (std::uint64_t first = 0; first < *rows && outputStillGood(out); first += blockRows) {
+        const std::size_t count = static_cast<std::size_t>(std::min(blockRows, *rows - first));
+        runInShares(count, threads, [&](unsigned k, std::size_t begin, std::size_t end) {
+            std::string& text = texts[k];
+            text.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                const double t = r.fromSeconds + static_cast<double>(first + i) * r.stepSeconds;
+                try {
+                    appendRow(text, computePosition(*orbit, integrators[k], t), !r.simple, t);
+                } catch (const OrbitDecayedError& e) {
+                    failures[k] = Failure{t, e};
+                    return;
+                }
+            }
+        });
+        for (unsigned k = 0; k < threads && outputStillGood(out); ++k) {
+            out.write(texts[k].data(), static_cast<std::streamsize>(texts[k].size()));
+            if (failures[k]) {
+                const OrbitDecayedError& e = failures[k]->error;
+                finishOutput(out, err, "ephemeris");
+                report(err, "orbit decayed at " + number(failures[k]->t) + " s: " + e.reason() + " (E " +
+                                number(e.eccentricity()) + ", A " + number(e.semiMajorAxisEarthRadii()) +
+                                " Earth radii)");
+                return 1;
+            }
         }
     }
     return finishOutput(out, err, "ephemeris") ? 0 : 1;
@@ -331,8 +356,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << ephemerisUsage();
-        return finishOutput(out, err, "ephemeris") ? 0 : 1;
+        return writeWholeOutput(out, err, "ephemeris", ephemerisUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     return runEphemeris(request, files.settings, files.elements, out, err);

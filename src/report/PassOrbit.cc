@@ -9,11 +9,13 @@ namespace zentrack {
 
 namespace {
 
-constexpr double Mu = 398600.8;  // km3/s2, WGS-72
+constexpr double Mu = Wgs72MuKm3PerS2;
 constexpr double Wgs72Flattening = 1.0 / 298.26;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// The rate of the program's Greenwich sidereal angle (timekeeping/Calendar):
+// 15 degrees per hour of UT plus the yearly term, per second.
+constexpr double SiderealRateRadPerSecond = 0.2617993878 / 3600.0 + 628.3319511 / (36525.0 * 86400.0);
 
 // An equatorial position turned to the Earth by the sidereal angle g.
 Vector3 earthFixed(const Vector3& r, double g) {
@@ -66,7 +68,30 @@ LookSample PassOrbit::look(double t) const {
 }
 
 LookSample PassOrbit::look(DeepSpaceIntegrator& integrator, double t) const {
+    return lookAt(computePosition(orbit_, integrator, t), t);
+}
+
+PassOrbit::TrackSample PassOrbit::track(double t) const {
+    DeepSpaceIntegrator fromEpoch;
+    return track(fromEpoch, t);
+}
+
+PassOrbit::TrackSample PassOrbit::track(DeepSpaceIntegrator& integrator, double t) const {
     const OrbitPosition p = computePosition(orbit_, integrator, t);
+    TrackSample s;
+    s.look = lookAt(p, t);
+    // The Earth-fixed velocity: the equatorial one turned by the sidereal
+    // angle, less the frame's own rotation (omega z x r).
+    const Vector3 v = earthFixed(p.satelliteVelocityKms, p.siderealAngle);
+    const Vector3& r = s.look.satelliteEcefKm;
+    const Vector3 ve{v.x + SiderealRateRadPerSecond * r.y, v.y - SiderealRateRadPerSecond * r.x, v.z};
+    const Vector3 d{r.x - site_.positionKm.x, r.y - site_.positionKm.y, r.z - site_.positionKm.z};
+    const double range = std::sqrt(dot(d, d));
+    s.rangeRateKms = range > 0 ? dot(d, ve) / range : 0.0;
+    return s;
+}
+
+LookSample PassOrbit::lookAt(const OrbitPosition& p, double t) const {
     LookSample x;
     x.t = t;
     x.orbitNumber = p.orbitNumber;

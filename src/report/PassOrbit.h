@@ -35,11 +35,23 @@ public:
     // The same with the deep-space integrator of the caller (one per
     // search), which keeps its steps from call to call; same results.
     LookSample look(DeepSpaceIntegrator& integrator, double t) const;
+    // The look angles with the range rate (km/s, positive while the range
+    // grows): the derivative of the range from the propagated position and
+    // velocity and the site's motion with the Earth's rotation, never from
+    // differences of positions. The simple model has no velocity: its rate
+    // is that of the site alone.
+    struct TrackSample {
+        LookSample look;
+        double rangeRateKms = 0;
+    };
+    TrackSample track(double t) const;
+    TrackSample track(DeepSpaceIntegrator& integrator, double t) const;
     double elapsedAt(JulianDay utc) const;
     OrbitExtent extent() const;
     const SiteFrame& site() const { return site_; }
 
 private:
+    LookSample lookAt(const OrbitPosition& p, double t) const;
     MissionOrbit orbit_;
     SiteModel model_ = SiteModel::Spherical;
     SiteFrame site_;

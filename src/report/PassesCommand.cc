@@ -7,24 +7,32 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
+#include "orbit/FirstException.h"
 #include "orbit/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
+#include "platform/ProcessorCount.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/PosixIo.h"
 #include "platform/ProgressLine.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
 #include "report/PassOrbit.h"
 #include "report/charts/SkyChart.h"
+#include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
 
@@ -33,7 +41,7 @@ namespace zentrack {
 namespace {
 
 constexpr double UnixEpochJulianDay = 2440587.5;
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 // The Sun at least this far below the horizon leaves the sky dark enough
 // to see a sunlit satellite (civil twilight's end).
 constexpr double DarkSkySunElevationDeg = -6.0;
@@ -43,22 +51,9 @@ const char* const CsvHeader =
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,"
     "catalogue_number,name,epoch_utc,element_age_days";
 
-// Messages carry the names of the element sets: their control characters
-// are shown, never sent to the terminal.
-void report(std::ostream& err, const std::string& text) { err << "zentrack passes: " << visibleText(text) << "\n"; }
-
-class StreamMessages : public RecordMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void line(const std::string& text) override {
-        std::string t = text;
-        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        if (!t.empty()) report(err_, t);
-    }
-
-private:
-    std::ostream& err_;
-};
+void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
+    reportError(err, command, text);
+}
 
 // YYYY-MM-DDTHH:MM:SS with an optional Z.
 bool parseStart(std::string text, PassesRequest& r) {
@@ -115,12 +110,6 @@ std::string isoMillis(JulianDay utc) {
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
     return dateText(c) + "T" + clockText(c) + "Z";
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // A number with a fixed count of decimals, through the program's pictures.
@@ -213,13 +202,7 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 // ------------------------------------------------------------ the run
 
-struct Job {
-    std::string name;      // as the F2 dialog names the set: at most 16 characters
-    std::string fullName;  // the whole name line, or the simple-model mission's title
-    std::optional<long> catalogueNumber;
-    bool elementSet = true;
-    ElementSet elements;
-};
+using Job = CommandSatellite;
 
 Job jobOf(const CatalogueRecord& record) {
     Job job;
@@ -247,7 +230,7 @@ struct JobResult {
 
 double sunElevationAt(JulianDay utc, const Vector3& up) {
     const Vector3 s = sunDirectionEarthFixed(utc);
-    return std::asin(std::clamp(s.x * up.x + s.y * up.y + s.z * up.z, -1.0, 1.0)) / Degree;
+    return std::asin(std::clamp(dot(s, up), -1.0, 1.0)) / Degree;
 }
 
 // Sunlit while the Sun at the site is far enough below the horizon.
@@ -270,7 +253,9 @@ struct RunSettings {
     Site site;
     Int16 displayKind = Vga640x480;
     Sgp4Model model = Sgp4Model::Revised;
+    bool visibleOnly = false;  // passes not visible to the eye are not kept
 };
+
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -316,39 +301,58 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         f.pass = p;
         f.light = passLighting(p, look, orbit->site().up);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
+        if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
     }
+    result.passes.shrink_to_fit();
     return result;
 }
 
+// The results of every job; empty when they would hold more than
+// maxKept passes (the search stops there).
 std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
-                                 unsigned threads, int progressFd) {
+                                 unsigned threads, int progressFd, std::size_t maxKept) {
     std::vector<JobResult> results(jobs.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0}, done{0}, kept{0};
+    // A worker's exception (no memory left, say) stops every worker from
+    // taking another job and is thrown again here once all have ended.
+    FirstException failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
+                ++done;
+            }
+        });
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    try {
+        for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers: the ones started and this thread do the work.
+    }
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = searchOne(jobs[i], simple, run);
-            ++done;
-            progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
-        }
+        failure.run([&] {
+            for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
+                results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
+                ++done;
+                progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
+            }
+        });
         for (auto& t : pool) t.join();
         progress.finish();
     } else {
         work();
         for (auto& t : pool) t.join();
     }
+    failure.rethrow();
+    if (kept > maxKept) results.clear();
     return results;
 }
 
@@ -632,7 +636,7 @@ struct ChartWriter {
         c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
                                          : job.name);
         c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
-        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(site.siteName == "--site" ? std::string() : site.siteName));
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
@@ -694,21 +698,22 @@ struct ChartWriter {
     }
 };
 
-bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err,
+                       const std::string& command = "passes") {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
-        report(err, "no saved mission; give --elements FILE");
+        report(err, "no saved mission; give --elements FILE", command);
         return false;
     }
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        StreamMessages messages(err);
+        ErrorLineMessages messages(err, command);
         const ElementLookup found = findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements,
                                                    job.name, &job.fullName);
         if (found != ElementLookup::Found) {
-            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
         const double number = job.elements.satelliteNumber;
@@ -725,6 +730,35 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     job.elementSet = false;
     jobs.push_back(job);
     return true;
+}
+
+// One warning when an element set lies more than ElementAgeLimitDays from
+// the window; of many sets (--all), one line that counts them and names
+// the farthest.
+void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianDay endUtc, bool all,
+                       std::ostream& err) {
+    std::size_t sets = 0, old = 0;
+    const Job* farthest = nullptr;
+    double farthestDays = 0;
+    for (const Job& job : jobs) {
+        if (!job.elementSet) continue;
+        ++sets;
+        const double days = elementDistanceDays(job.elements.epochJulianDay, startUtc, endUtc);
+        if (!(days > ElementAgeLimitDays)) continue;
+        ++old;
+        if (!farthest || days > farthestDays) farthest = &job, farthestDays = days;
+    }
+    if (!farthest) return;
+    const long number = static_cast<long>(farthest->elements.satelliteNumber);
+    if (!all) {
+        report(err, elementAgeWarning(farthest->name, number, farthest->elements.epochJulianDay, startUtc, endUtc));
+        return;
+    }
+    const double age = std::floor(std::fabs(startUtc - farthest->elements.epochJulianDay));
+    report(err, std::to_string(old) + " of " + std::to_string(sets) + " sets are more than " +
+                    formatGeneralBare(ElementAgeLimitDays) + " days from the window; the farthest, " + farthest->name +
+                    " (" + std::to_string(number) + "), is " + formatGeneralBare(age) + " days from " +
+                    isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
 }
 
 // Every set of an element file or orbit mean-elements message; a set the
@@ -759,6 +793,31 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 
 }  // namespace
 
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
+    PassesRequest r;
+    if (!parseStart(text, r)) return false;
+    time = r.start;
+    isUtc = r.startIsUtc;
+    return true;
+}
+
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err) {
+    if (elementFile.empty()) {
+        std::vector<Job> jobs;
+        if (!setUpSavedMission(state, settingsFiles, jobs, err, command)) return false;
+        chosen = jobs[0];
+        return true;
+    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, elementFile, satellite, lines);
+    for (const std::string& line : lines) report(err, line, command);
+    if (!found) return false;
+    chosen = jobOf(*found);
+    return true;
+}
+
 std::string passesUsage() {
     return "Usage:\n"
            "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
@@ -768,6 +827,7 @@ std::string passesUsage() {
            "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
            "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
            "                   [--plot-limit N]]\n"
+           "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -811,7 +871,8 @@ std::string passesUsage() {
            "  --plot-format FORMAT   png (default), svg or pdf\n"
            "  --plot-size PIXELS     the side of a chart, 100 to 8000 (default 800; points\n"
            "                         for pdf)\n"
-           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n"
+           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
@@ -823,8 +884,9 @@ std::string passesUsage() {
            "\n"
            "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
            "time: the passes before it are listed); 1 when the file is missing, the\n"
-           "satellite is not found, its record is faulty, there is no saved mission or no\n"
-           "time of the window can be computed; 2 for wrong arguments.\n";
+           "satellite is not found, its record is faulty, there is no saved mission, no\n"
+           "time of the window can be computed or it has more than 4000000 passes; 2 for\n"
+           "wrong arguments.\n";
 }
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
@@ -833,7 +895,7 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit"},
+                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -865,6 +927,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--min-elevation") {
             ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
             range = " (-5 to 89 degrees)";
+        } else if (option == "--threads") {
+            ok = parseThreadCount(value, r.threads);
+            range = " (a whole number from 1 to 256)";
         } else if (option == "--plot") {
             ok = !value.empty(), r.plotFolder = value;
         } else if (option == "--plot-format") {
@@ -955,21 +1020,37 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.site = state.site;
     run.displayKind = state.display.kind;
     run.model = r.model;
+    run.visibleOnly = r.visible;
 
-    const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+    warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
+    std::vector<JobResult> results =
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
+                  io.progressFd, io.maxKeptPasses);
+    if (results.empty()) {
+        // 100,000 sets of low orbits over 3 days have some 1.8 million.
+        report(io.err, "more than " + std::to_string(io.maxKeptPasses) +
+                           " passes in the window; give fewer sets, fewer --days or a higher --min-elevation");
+        return 1;
+    }
+
+    // Every pass once in memory: each job's passes are moved to the list
+    // and let go.
+    std::size_t total = 0;
+    for (const JobResult& res : results) total += res.passes.size();
     std::vector<FoundPass> all;
+    all.reserve(total);
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const JobResult& res = results[i];
-        for (FoundPass f : res.passes) {
-            if (r.visible && !f.visible) continue;
+        JobResult& res = results[i];
+        for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        std::vector<FoundPass>().swap(res.passes);
+        if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)
@@ -988,7 +1069,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     if (r.all && steady > 0)
         notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
                         " sets have no pass in the window (never rise or never set)");
-    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+    // By AOS, passes of the same AOS in the order of their sets; in place,
+    // as a stable sort would take a second list's memory.
+    std::sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) {
+        return a.pass.aos.utc != b.pass.aos.utc ? a.pass.aos.utc < b.pass.aos.utc : a.job < b.job;
+    });
 
     if (r.utc) {
         output.zone = trimmed(state.clockSettings.utcLabel);
@@ -1023,8 +1108,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << passesUsage();
-        return finishOutput(out, err, "passes") ? 0 : 1;
+        return writeWholeOutput(out, err, "passes", passesUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};

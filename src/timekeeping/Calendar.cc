@@ -50,6 +50,12 @@ int isLeapYear(int year) {
     return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
 }
 
+int daysInMonth(int month, int year) {
+    static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return lengths[month - 1] + (month == 2 ? isLeapYear(year) : 0);
+}
+
 void monthAndDayFromDayOfYear(double dayOfYear, int year, std::int16_t& day, std::int16_t& month) {
     const double whole = std::floor(dayOfYear);
     if (!(whole > -32768.0 && whole < 32768.0)) return;  // outside any 16-bit day number

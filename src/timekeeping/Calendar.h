@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,15 @@ constexpr double TwoPi = 6.28318530717958;
 constexpr double HalfPi = 1.570796326794895;
 constexpr double ThreeHalfPi = 4.712388980384685;
 constexpr double DegreesPerRadian = 57.29577951308238;
-constexpr double RadiansPerDegree = 0.017453292519943278;
+// Degrees to radians as the classic program computes it: 0.017453292519943278,
+// five units in the last place below pi / 180. The classic model's element
+// conversion, the simple model and the classic screens depend on its digits.
+constexpr double ClassicRadiansPerDegree = 0.017453292519943278;
+// Degrees to radians exactly: pi / 180 rounded to double, for everything
+// that is not bound to the classic digits (the revised and deep-space
+// models, the pass search's geometry, the Sun, the charts).
+constexpr double ExactRadiansPerDegree = 0.017453292519943295;
+static_assert(ExactRadiansPerDegree == std::numbers::pi / 180.0);
 constexpr double HoursPerRadian = 3.819718634205492;
 constexpr double RadiansPerHour = 0.2617993877991492;
 }  // namespace angle
@@ -22,6 +31,9 @@ constexpr double RadiansPerHour = 0.2617993877991492;
 double julianDayFromDate(int day, int month, int year);
 double julianDayFromDateAndHours(int month, int day, int year, double hours);
 int isLeapYear(int year);
+// The number of days of a month (1..12) of the Gregorian calendar; 0 for
+// any other month number.
+int daysInMonth(int month, int year);
 // Writes day and month unless floor(dayOfYear) is 0.
 void monthAndDayFromDayOfYear(double dayOfYear, int year, std::int16_t& day, std::int16_t& month);
 std::string monthName(int month);

@@ -157,9 +157,8 @@ DateEntryKind parseDate(const std::string& text, double base, double& result) {
         if (year == 1582 && month == 10 && day >= 5 && day <= 14) return DateGregorianGap;
         if (month < 0 || month > 12) return DateOutOfRange;
         if (!isLeapYear(year) && month == 2 && day == 29) return DateNotLeapYear;
-        int length = 31;
-        if (month == 2) length = 28 + isLeapYear(year);
-        else if (month == 4 || month == 6 || month == 9 || month == 11) length = 30;
+        // Month 0 (a date typed as 0/D/Y) counts as a month of 31 days.
+        const int length = month == 0 ? 31 : daysInMonth(month, year);
         if (day < 0 || day > length) return DateOutOfRange;
         r = julianDayFromDate(day, month, year);
     }

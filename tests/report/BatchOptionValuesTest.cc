@@ -83,3 +83,33 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
 
 }  // namespace
 }  // namespace zentrack
+
+#include <new>
+#include <sstream>
+#include <stdexcept>
+
+namespace zentrack {
+namespace {
+
+TEST(BatchCommand, FailuresEndTheCommandWithAMessageAndStatus1) {
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        int status;
+        std::string message;
+    } const cases[] = {
+        {"memory", [] () -> int { throw std::bad_alloc(); }, 1, "zentrack passes: out of memory\n"},
+        {"an error", [] () -> int { throw std::runtime_error("cannot read X\x1b[2J"); }, 1,
+         "zentrack passes: cannot read X^[[2J\n"},
+        {"anything else", [] () -> int { throw 42; }, 1, "zentrack passes: an unexpected error\n"},
+        {"no failure", [] { return 2; }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        EXPECT_EQ(runGuarded("passes", err, c.run), c.status) << c.what;
+        EXPECT_EQ(err.str(), c.message) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace zentrack

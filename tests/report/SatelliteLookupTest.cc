@@ -48,30 +48,30 @@ const std::string Catalogue =
 TEST(SatelliteLookup, Rules) {
     struct Case {
         const char* wanted;
-        SatelliteMatch result;
+        SatelliteLookupResult result;
         std::vector<int> records;  // record numbers of the candidates (the one found first)
     } const cases[] = {
-        {"28654", SatelliteMatch::Found, {2}},                    // a catalogue number
-        {"4793", SatelliteMatch::Found, {4}},                     // without its leading zero
-        {"A0001", SatelliteMatch::Found, {9}},                    // Alpha-5
-        {"a0001", SatelliteMatch::Found, {9}},
-        {"100001", SatelliteMatch::Found, {9}},                   // the number Alpha-5 stands for
-        {"noaa 1", SatelliteMatch::Found, {4}},                   // the exact name before the names holding it
-        {"NOAA 19", SatelliteMatch::Found, {3}},                  // the name line without its trailing blanks
-        {" noaa 19 ", SatelliteMatch::Found, {3}},
-        {"PRN 23", SatelliteMatch::Found, {7}},                   // inside one name, past its 16th character
-        {"starlink", SatelliteMatch::Found, {9}},
-        {"NOAA", SatelliteMatch::Ambiguous, {1, 2, 3, 4}},        // inside several
-        {"GPS BIIR", SatelliteMatch::Ambiguous, {7, 8}},
-        {"SL-14 R/B", SatelliteMatch::Ambiguous, {5, 6}},         // several exact
-        {"*", SatelliteMatch::Found, {1}},
-        {"*6", SatelliteMatch::Found, {6}},
-        {"*11", SatelliteMatch::NotFound, {}},
-        {"*0", SatelliteMatch::NotFound, {}},
-        {"hubble", SatelliteMatch::NotFound, {}},
-        {"99999", SatelliteMatch::NotFound, {}},
-        {"broken", SatelliteMatch::Faulty, {10}},                 // found, but its check digit is wrong
-        {"25544", SatelliteMatch::Faulty, {10}},
+        {"28654", SatelliteLookupResult::Found, {2}},                    // a catalogue number
+        {"4793", SatelliteLookupResult::Found, {4}},                     // without its leading zero
+        {"A0001", SatelliteLookupResult::Found, {9}},                    // Alpha-5
+        {"a0001", SatelliteLookupResult::Found, {9}},
+        {"100001", SatelliteLookupResult::Found, {9}},                   // the number Alpha-5 stands for
+        {"noaa 1", SatelliteLookupResult::Found, {4}},                   // the exact name before the names holding it
+        {"NOAA 19", SatelliteLookupResult::Found, {3}},                  // the name line without its trailing blanks
+        {" noaa 19 ", SatelliteLookupResult::Found, {3}},
+        {"PRN 23", SatelliteLookupResult::Found, {7}},                   // inside one name, past its 16th character
+        {"starlink", SatelliteLookupResult::Found, {9}},
+        {"NOAA", SatelliteLookupResult::Ambiguous, {1, 2, 3, 4}},        // inside several
+        {"GPS BIIR", SatelliteLookupResult::Ambiguous, {7, 8}},
+        {"SL-14 R/B", SatelliteLookupResult::Ambiguous, {5, 6}},         // several exact
+        {"*", SatelliteLookupResult::Found, {1}},
+        {"*6", SatelliteLookupResult::Found, {6}},
+        {"*11", SatelliteLookupResult::NotFound, {}},
+        {"*0", SatelliteLookupResult::NotFound, {}},
+        {"hubble", SatelliteLookupResult::NotFound, {}},
+        {"99999", SatelliteLookupResult::NotFound, {}},
+        {"broken", SatelliteLookupResult::Faulty, {10}},                 // found, but its check digit is wrong
+        {"25544", SatelliteLookupResult::Faulty, {10}},
     };
     testing::MemoryFileSystem files;
     files.files["CAT.TXT"] = Catalogue;
@@ -85,7 +85,7 @@ TEST(SatelliteLookup, Rules) {
         std::vector<int> records;
         for (std::size_t i : choice.candidates) records.push_back(catalogue.records[i].recordNumber);
         EXPECT_EQ(records, c.records);
-        if (c.result == SatelliteMatch::Found) {
+        if (c.result == SatelliteLookupResult::Found) {
             EXPECT_TRUE(catalogue.records[choice.index].usable);
         }
     }
@@ -119,7 +119,7 @@ TEST(SatelliteLookup, Messages) {
     } const cases[] = {
         {"CAT.TXT", "gps biir",
          {"Satellite 'gps biir' matches 2 sets of CAT.TXT; give its catalogue number, its whole name or *N:",
-          "   28361  GPS BIIR-12 (PRN 23)  (*7)", "   28474  GPS BIIR-13 (PRN 02)  (*8)"}},
+          "28361  GPS BIIR-12 (PRN 23)  (*7)", "28474  GPS BIIR-13 (PRN 02)  (*8)"}},
         {"CAT.TXT", "hubble", {"Satellite 'HUBBLE' not found!"}},
         {"CAT.TXT", "broken",
          {"Line 1 Checksum Error:", "Check Digit now is:     8", "Check Digit should be:  9",
@@ -137,8 +137,8 @@ TEST(SatelliteLookup, Messages) {
     EXPECT_FALSE(lookUpSatellite(files, "MANY.TXT", "noaa 15", lines));
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0].substr(0, 45), "Satellite 'noaa 15' matches 12 sets of MANY.T");
-    EXPECT_EQ(lines[10], "   25338  NOAA 15  (*10)");
-    EXPECT_EQ(lines[11], "  and 2 more");
+    EXPECT_EQ(lines[10], "25338  NOAA 15  (*10)");
+    EXPECT_EQ(lines[11], "and 2 more");
     const std::optional<CatalogueRecord> found = lookUpSatellite(files, "CAT.TXT", "noaa 18", lines);
     ASSERT_TRUE(found);
     EXPECT_TRUE(lines.empty());

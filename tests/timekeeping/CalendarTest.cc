@@ -59,6 +59,14 @@ TEST(LeapYear, CenturiesAreLeapOnlyWhenDivisibleBy400) {
     EXPECT_EQ(isLeapYear(1999), 0);
 }
 
+TEST(DaysInMonth, GregorianLengthsAndNothingOutsideTheTwelveMonths) {
+    struct Case {
+        int month, year, days;
+    } const cases[] = {{1, 2021, 31}, {2, 2021, 28}, {2, 2024, 29}, {2, 1900, 28}, {2, 2000, 29}, {4, 2021, 30},
+                       {6, 2021, 30}, {9, 2021, 30}, {11, 2021, 30}, {12, 2021, 31}, {0, 2021, 0}, {13, 2021, 0}};
+    for (const Case& c : cases) EXPECT_EQ(daysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+}
+
 struct DayOfYearCase {
     double dayOfYear;
     int year;

@@ -1,4 +1,5 @@
 #include "report/charts/SkyChart.h"
+#include "timekeeping/Calendar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@ namespace zentrack {
 
 namespace {
 
-constexpr double Degree = 0.017453292519943295;
+constexpr double Degree = angle::ExactRadiansPerDegree;
 constexpr ChartColour Ink{0.15, 0.15, 0.2};
 constexpr ChartColour Grid{0.62, 0.66, 0.74};
 
