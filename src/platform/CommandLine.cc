@@ -288,6 +288,8 @@ std::string helpText() {
            "  zentrack follow ...         points an antenna rotator and tunes a radio\n"
            "                              through hamlib's rotctld and rigctld during\n"
            "                              the passes (zentrack follow --help)\n"
+           "  zentrack map --out FILE ...  a world map picture with the ground track,\n"
+           "                              footprint and day and night (zentrack map --help)\n"
            "  zentrack elements fetch (--group NAME | --catnr N,... | --name TEXT |\n"
            "                           --intdes YYYY-NNN | --url URL --out FILE) [--force]\n"
            "                              downloads current element sets into a *.TXT file\n"

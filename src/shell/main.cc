@@ -20,6 +20,7 @@
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
 #include "report/FollowCommand.h"
+#include "report/MapCommand.h"
 #include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         return runGuarded("ephemeris", std::cerr, [&] { return runEphemeris(argc, argv, std::cout, std::cerr); });
     if (argc >= 2 && std::strcmp(argv[1], "passes") == 0)
         return runGuarded("passes", std::cerr, [&] { return runPasses(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "map") == 0)
+        return runGuarded("map", std::cerr, [&] { return runMap(argc, argv, std::cout, std::cerr); });
     if (argc >= 2 && std::strcmp(argv[1], "elements") == 0)
         return runGuarded("elements", std::cerr, [&] { return runElements(argc, argv, std::cout, std::cerr); });
     if (argc >= 2 && std::strcmp(argv[1], "follow") == 0)
