@@ -611,8 +611,9 @@ struct ChartWriter {
         if (job.elementSet) {
             const double age = p.tca.utc - job.elements.epochJulianDay;
             const CivilDateTime e = civilOf(job.elements.epochJulianDay, 1.0);
-            c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + fixed(age, 1) +
-                               (std::fabs(age) < 1.05 && fixed(age, 1) == "1.0" ? " day" : " days") + " old at TCA");
+            const std::string days = fixed(std::fabs(age), 1);
+            c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + days +
+                               (days == "1.0" ? " day" : " days") + (age < 0 ? " after TCA" : " old at TCA"));
         } else {
             c.footer.push_back("Simple orbit model of the mission");
         }
