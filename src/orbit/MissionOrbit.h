@@ -73,6 +73,12 @@ OrbitPosition computePosition(const MissionOrbit& orbit, double t);
 // The positions are the same as those of the form above.
 OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
 
+// The position at t without the look angles from the orbit's site (range,
+// elevation and azimuth stay 0), for callers that take the angles from a
+// site of their own (the pass search's geodetic site). Throws
+// OrbitDecayedError.
+OrbitPosition computePositionUnobserved(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
+
 // Only the sub-satellite point at t, for searches that need no more
 // (radius 0 for the simple model). Throws OrbitDecayedError.
 SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t);
