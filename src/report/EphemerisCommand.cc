@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/CityFile.h"
+#include "files/ValueRanges.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
@@ -88,22 +89,19 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-// Finds the satellite as the dialog does and builds its orbit as after
-// an accepted read. Nothing when it could not, after reporting why.
+// Finds the satellite (BatchCommand's lookup) and builds its orbit as
+// after an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    ErrorLineMessages messages(err, "ephemeris");
-    ElementSet elements;
-    std::string recordName;
-    const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
-    if (found != ElementLookup::Found) {
-        report(err, elementLookupMessage(found, r.elementFile, r.satellite));
-        return std::nullopt;
-    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+    for (const std::string& line : lines) report(err, line);
+    if (!found) return std::nullopt;
     // The rows count seconds from the epoch.
+    const ElementSet& elements = found->elements;
     const JulianDay epoch = elements.epochJulianDay;
     const std::string warning =
-        elementAgeWarning(recordName, static_cast<long>(elements.satelliteNumber), epoch,
+        elementAgeWarning(found->setName, static_cast<long>(elements.satelliteNumber), epoch,
                           epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
     if (!warning.empty()) report(err, warning);
     return elementSetOrbit(elements, site, r.model);
@@ -179,10 +177,12 @@ std::string ephemerisUsage() {
            "  seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,\n"
            "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg\n"
            "\n"
-           "Element sets: the first record of FILE (a three-line two-line-element file,\n"
-           "or an orbit mean-elements message in CSV, XML, JSON or KVN, read with the\n"
-           "full precision of its values) whose name contains NAME (in capitals) is\n"
-           "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
+           "Element sets: the record of FILE (a three-line two-line-element file, or an\n"
+           "orbit mean-elements message in CSV, XML, JSON or KVN, read with the full\n"
+           "precision of its values) that NAME gives: a catalogue number (Alpha-5 too),\n"
+           "the whole name (any case), or a text found in one record's name only;\n"
+           "several matching records are listed (exit status 1). '*' takes the first\n"
+           "record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
            "velocity (km/s) in the element set's equatorial frame, from the revised\n"
            "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
@@ -234,6 +234,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
+        std::string range;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;
         else if (option == "--launch-utc") r.launchUtc = value, haveLaunch = true;
@@ -242,13 +243,23 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         else if (option == "--from") ok = parseNumber(value, r.fromSeconds);
         else if (option == "--to") ok = parseNumber(value, r.toSeconds);
         else if (option == "--step") ok = parseNumber(value, r.stepSeconds) && r.stepSeconds > 0;
-        else if (option == "--inclination") ok = parseNumber(value, r.inclinationDeg), haveInclination = true;
-        else if (option == "--period") ok = parseNumber(value, r.periodSeconds) && r.periodSeconds > 0, havePeriod = true;
-        else if (option == "--longitude-adjust") ok = parseNumber(value, r.longitudeAdjustDeg);
-        else if (option == "--time-adjust") ok = parseNumber(value, r.timeAdjustSeconds);
+        // The simple model's values within the bounds the settings file
+        // keeps them in (the program computes with nothing beyond).
+        else if (option == "--inclination")
+            ok = parseNumber(value, r.inclinationDeg) && isInclination(r.inclinationDeg), haveInclination = true,
+            range = " (-180 to 180 degrees)";
+        else if (option == "--period")
+            ok = parseNumber(value, r.periodSeconds) && isOrbitPeriod(r.periodSeconds), havePeriod = true,
+            range = " (5060 to 864000 seconds)";
+        else if (option == "--longitude-adjust")
+            ok = parseNumber(value, r.longitudeAdjustDeg) && isLongitudeAdjustment(r.longitudeAdjustDeg),
+            range = " (-360 to 360 degrees)";
+        else if (option == "--time-adjust")
+            ok = parseNumber(value, r.timeAdjustSeconds) && isTimeAdjustment(r.timeAdjustSeconds),
+            range = " (-1e7 to 1e7 seconds)";
         else if (option == "--threads") ok = parseThreadCount(value, r.threads);
         if (!ok) {
-            error = "invalid value '" + value + "' for " + option;
+            error = "invalid value '" + value + "' for " + option + range;
             return false;
         }
     }
@@ -264,6 +275,11 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (!haveInclination || !havePeriod || !haveLaunch) {
             error = "--simple needs --inclination, --period and --launch-utc";
+            return false;
+        }
+        double launchDate = 0, launchSeconds = 0;
+        if (!parseLaunchUtc(r.launchUtc, launchDate, launchSeconds)) {
+            error = "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'";
             return false;
         }
     } else if (!haveElements || !haveSatellite) {
@@ -357,8 +373,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << ephemerisUsage();
-        return finishOutput(out, err, "ephemeris") ? 0 : 1;
+        return writeWholeOutput(out, err, "ephemeris", ephemerisUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     return runEphemeris(request, files.settings, files.elements, out, err);

@@ -19,6 +19,8 @@
 #include "report/BatchCommand.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
+#include "report/FollowCommand.h"
+#include "report/MapCommand.h"
 #include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
@@ -26,9 +28,16 @@
 
 int main(int argc, char** argv) {
     using namespace zentrack;
-    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0)
+        return runGuarded("ephemeris", std::cerr, [&] { return runEphemeris(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0)
+        return runGuarded("passes", std::cerr, [&] { return runPasses(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "map") == 0)
+        return runGuarded("map", std::cerr, [&] { return runMap(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0)
+        return runGuarded("elements", std::cerr, [&] { return runElements(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "follow") == 0)
+        return runGuarded("follow", std::cerr, [&] { return runFollow(argc, argv, std::cout, std::cerr); });
 
     if (argc >= 2) {
         if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {
