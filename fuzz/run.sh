@@ -96,7 +96,11 @@ run_target() {
     artifacts="$build/fuzz-artifacts/$target"
     mkdir -p "$artifacts"
     echo "== $target: ${seconds}s, $(find "$work" -type f | wc -l) seeds${seeds:+ from ${seeds#"$root"/}}"
-    if "$build/$target" "$work" \
+    # The readers of orbit mean-elements messages get inputs of many
+    # objects too, beyond libFuzzer's default of 4 KB.
+    local length=()
+    case "$target" in fuzz_omm_*) length=(-max_len=131072) ;; esac
+    if "$build/$target" "$work" "${length[@]}" \
         -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         >"$scratch/$target.log" 2>&1; then

@@ -20,18 +20,21 @@ std::size_t contentStart(const std::string& text) {
     return i;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The lines of a text one after the other, without their line ends, so
+// that no copy of the whole text is made; the line is handed to 'take',
+// which returns false to stop.
+template <class Take>
+void eachLine(const std::string& text, Take take) {
     std::size_t pos = contentStart(text);
+    std::string line;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
+        line.assign(text, pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        if (!take(line)) return;
         pos = end + 1;
     }
-    return lines;
 }
 
 // The fields of one CSV line: separated by commas, a field in double
@@ -183,11 +186,13 @@ OmmFormat detectOmmFormat(const std::string& text) {
         if (epoch && number) return OmmFormat::Csv;
     }
     // KVN without its version line: keyword = value lines, one of them EPOCH.
-    for (const std::string& line : splitLines(text)) {
+    bool kvn = false;
+    eachLine(text, [&](const std::string& line) {
         const auto eq = line.find('=');
-        if (eq != std::string::npos && trimmed(line.substr(0, eq)) == "EPOCH") return OmmFormat::Kvn;
-    }
-    return OmmFormat::None;
+        kvn = eq != std::string::npos && trimmed(line.substr(0, eq)) == "EPOCH";
+        return !kvn;
+    });
+    return kvn ? OmmFormat::Kvn : OmmFormat::None;
 }
 
 namespace {
@@ -216,51 +221,68 @@ struct CsvQuotes {
 };
 }  // namespace
 
-OmmFieldSets readOmmCsv(const std::string& text) {
+OmmFieldSets readOmmCsv(const std::string& text, const OmmReadLimits& limits) {
     OmmFieldSets result;
-    const std::vector<std::string> lines = splitLines(text);
+    OmmObjectCount count(limits);
     std::vector<std::string> header, values;
-    if (lines.empty() || !csvFields(lines[0], header)) {
-        result.error = "no CSV header line";
-        return result;
-    }
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        if (trimmed(lines[n]).empty()) continue;
+    bool haveHeader = false;
+    std::size_t number = 0, first = 0;
+    std::string record;
+    CsvQuotes quotes;
+    const auto endRecord = [&] {
         OmmFields object;
-        const std::size_t first = n;
-        // A quoted field may hold line breaks (RFC 4180): a record whose
-        // quote is still open takes the next line too.
-        CsvQuotes quotes;
-        quotes.scan(lines[n]);
-        std::string record = lines[n];
-        while (quotes.open && n + 1 < lines.size()) {
-            quotes.scan(lines[++n]);
-            record += "\n" + lines[n];
-        }
         if (!csvFields(record, values) || values.size() != header.size()) {
             // Kept as an object without fields, so that it is reported.
-            object["CSV_LINE"] = std::to_string(first + 1);
+            object["CSV_LINE"] = std::to_string(first);
         } else {
             for (std::size_t i = 0; i < header.size(); ++i) object[header[i]] = values[i];
         }
         result.objects.push_back(std::move(object));
-    }
+        return count.add(result.error);
+    };
+    eachLine(text, [&](const std::string& line) {
+        ++number;
+        if (!count.step(result.error)) return false;
+        if (!haveHeader) {
+            haveHeader = csvFields(line, header);
+            if (!haveHeader) result.error = "no CSV header line";
+            return haveHeader;
+        }
+        if (quotes.open) {
+            // A quoted field may hold line breaks (RFC 4180): the record
+            // whose quote is still open takes this line too.
+            record += "\n" + line;
+            quotes.scan(line);
+            return quotes.open || endRecord();
+        }
+        if (trimmed(line).empty()) return true;
+        record = line;
+        first = number;
+        quotes = CsvQuotes{};
+        quotes.scan(line);
+        return quotes.open || endRecord();
+    });
+    // A quote that never closes spoils its own record only.
+    if (result.error.empty() && quotes.open) endRecord();
+    if (result.error.empty() && !haveHeader) result.error = "no CSV header line";
+    if (!result.error.empty()) result.objects.clear();
     return result;
 }
 
-OmmFieldSets readOmmKvn(const std::string& text) {
+OmmFieldSets readOmmKvn(const std::string& text, const OmmReadLimits& limits) {
     OmmFieldSets result;
+    OmmObjectCount count(limits);
     OmmFields object;
-    for (const std::string& raw : splitLines(text)) {
+    eachLine(text, [&](const std::string& raw) {
+        if (!count.step(result.error)) return false;
         const std::string line = trimmed(raw);
-        if (line.empty() || line.rfind("COMMENT", 0) == 0) continue;
+        if (line.empty() || line.rfind("COMMENT", 0) == 0) return true;
         const auto eq = line.find('=');
         // Block markers such as META_START and META_STOP carry no value.
-        if (eq == std::string::npos && isKeyword(line)) continue;
+        if (eq == std::string::npos && isKeyword(line)) return true;
         if (eq == std::string::npos) {
             result.error = "a line without '=': " + line.substr(0, 40);
-            result.objects.clear();
-            return result;
+            return false;
         }
         const std::string key = trimmed(line.substr(0, eq));
         std::string value = trimmed(line.substr(eq + 1));
@@ -271,17 +293,22 @@ OmmFieldSets readOmmKvn(const std::string& text) {
         }
         if (!isKeyword(key)) {
             result.error = "not a keyword: " + key.substr(0, 40);
-            result.objects.clear();
-            return result;
+            return false;
         }
         // Each message of a file begins with its version line.
         if (key == "CCSDS_OMM_VERS" && !object.empty()) {
             result.objects.push_back(std::move(object));
             object.clear();
+            if (!count.add(result.error)) return false;
         }
         object[key] = value;
+        return true;
+    });
+    if (result.error.empty() && !object.empty()) {
+        result.objects.push_back(std::move(object));
+        count.add(result.error);
     }
-    if (!object.empty()) result.objects.push_back(std::move(object));
+    if (!result.error.empty()) result.objects.clear();
     return result;
 }
 
@@ -352,15 +379,27 @@ bool ommRecordFromFields(const OmmFields& f, OmmRecord& r, std::string& problem)
     return true;
 }
 
-OmmReadResult readOmm(const std::string& text) {
+bool OmmObjectCount::add(std::string& error) {
+    if (++objects_ <= limits_.maxObjects) return true;
+    error = "more than " + std::to_string(limits_.maxObjects) + " objects";
+    return false;
+}
+
+bool OmmObjectCount::step(std::string& error) {
+    if (++steps_ % 4096 != 0 || !limits_.timeUp || !limits_.timeUp()) return true;
+    error = "the reading ran past the time limit";
+    return false;
+}
+
+OmmReadResult readOmm(const std::string& text, const OmmReadLimits& limits) {
     OmmReadResult result;
     result.format = detectOmmFormat(text);
     OmmFieldSets sets;
     switch (result.format) {
-        case OmmFormat::Csv: sets = readOmmCsv(text); break;
-        case OmmFormat::Kvn: sets = readOmmKvn(text); break;
-        case OmmFormat::Xml: sets = readOmmXml(text); break;
-        case OmmFormat::Json: sets = readOmmJson(text); break;
+        case OmmFormat::Csv: sets = readOmmCsv(text, limits); break;
+        case OmmFormat::Kvn: sets = readOmmKvn(text, limits); break;
+        case OmmFormat::Xml: sets = readOmmXml(text, limits); break;
+        case OmmFormat::Json: sets = readOmmJson(text, limits); break;
         case OmmFormat::None: result.error = "not an orbit mean-elements message"; return result;
     }
     result.error = sets.error;
@@ -374,6 +413,8 @@ OmmReadResult readOmm(const std::string& text) {
             result.problems.push_back("object " + std::to_string(i + 1) + (name ? " (" + trimmed(*name) + ")" : "") +
                                       ": " + problem);
         }
+        // Each object's fields go as soon as it is converted.
+        OmmFields().swap(sets.objects[i]);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 // two-line set.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,37 @@ struct OmmFieldSets {
     std::string error;
 };
 
-OmmFieldSets readOmmCsv(const std::string& text);
-OmmFieldSets readOmmKvn(const std::string& text);
-OmmFieldSets readOmmXml(const std::string& text);   // OmmXml.cc
-OmmFieldSets readOmmJson(const std::string& text);  // OmmJson.cc
+// What a reading may take: at most maxObjects objects (more give an error
+// and none), and no longer than until timeUp returns true (asked now and
+// then; an error and no objects). The public services' whole catalogue
+// holds some 30,000 objects.
+constexpr std::size_t MaxOmmObjects = 100000;
+struct OmmReadLimits {
+    std::size_t maxObjects = MaxOmmObjects;
+    std::function<bool()> timeUp;
+};
+
+// The readers take time and memory in proportion to the text.
+OmmFieldSets readOmmCsv(const std::string& text, const OmmReadLimits& limits = {});
+OmmFieldSets readOmmKvn(const std::string& text, const OmmReadLimits& limits = {});
+OmmFieldSets readOmmXml(const std::string& text, const OmmReadLimits& limits = {});   // OmmXml.cc
+OmmFieldSets readOmmJson(const std::string& text, const OmmReadLimits& limits = {});  // OmmJson.cc
+
+// Counts the objects of a reading against its limits: false, with the
+// error set, once the reading must stop.
+class OmmObjectCount {
+public:
+    explicit OmmObjectCount(const OmmReadLimits& limits) : limits_(limits) {}
+    // One more object.
+    bool add(std::string& error);
+    // A step of the reading (a line, an element, a value): the time limit
+    // is looked at every 4096 of them.
+    bool step(std::string& error);
+
+private:
+    const OmmReadLimits& limits_;
+    std::size_t objects_ = 0, steps_ = 0;
+};
 
 // The epoch as the calendar gives it.
 struct OmmEpoch {
@@ -66,7 +94,7 @@ struct OmmReadResult {
 };
 
 // Reads a text in any of the four formats (detected by content).
-OmmReadResult readOmm(const std::string& text);
+OmmReadResult readOmm(const std::string& text, const OmmReadLimits& limits = {});
 
 // Checks one object's fields and converts them; false with the reason.
 bool ommRecordFromFields(const OmmFields& fields, OmmRecord& record, std::string& problem);

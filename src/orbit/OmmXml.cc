@@ -6,6 +6,7 @@
 // neither reach outside nor blow up memory.
 #include <expat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "orbit/OmmReader.h"
@@ -15,7 +16,9 @@ namespace zentrack {
 namespace {
 
 struct XmlState {
+    explicit XmlState(const OmmReadLimits& limits) : count(limits) {}
     XML_Parser parser = nullptr;
+    OmmObjectCount count;
     std::vector<OmmFields> objects;
     OmmFields current;
     bool inSegment = false;
@@ -33,6 +36,7 @@ std::string localName(const XML_Char* name) {
 
 void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
     auto& s = *static_cast<XmlState*>(data);
+    if (!s.count.step(s.error)) XML_StopParser(s.parser, XML_FALSE);
     ++s.depth;
     s.text.clear();
     s.hasChildren = false;
@@ -49,6 +53,7 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
         s.objects.push_back(std::move(s.current));
         s.current.clear();
         s.inSegment = false;
+        if (!s.count.add(s.error)) XML_StopParser(s.parser, XML_FALSE);
     } else if (s.inSegment && !s.hasChildren) {
         s.current[localName(name)] = s.text;
     }
@@ -65,18 +70,31 @@ void XMLCALL characters(void* data, const XML_Char* chars, int length) {
 
 }  // namespace
 
-OmmFieldSets readOmmXml(const std::string& text) {
+OmmFieldSets readOmmXml(const std::string& text, const OmmReadLimits& limits) {
     OmmFieldSets result;
-    XmlState state;
+    XmlState state(limits);
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (!parser) {
         result.error = "out of memory for the XML parser";
         return result;
     }
+    state.parser = parser;
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, startElement, endElement);
     XML_SetCharacterDataHandler(parser, characters);
-    if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_ERROR) {
+    // In pieces, as expat counts lengths in int.
+    constexpr std::size_t Piece = 1 << 24;
+    bool ok = true;
+    for (std::size_t at = 0; ok;) {
+        const std::size_t n = std::min(Piece, text.size() - at);
+        const bool last = at + n == text.size();
+        ok = XML_Parse(parser, text.data() + at, static_cast<int>(n), last ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
+        at += n;
+        if (last) break;
+    }
+    if (!state.error.empty()) {
+        result.error = state.error;
+    } else if (!ok) {
         result.error = std::string("XML error at line ") + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
                        XML_ErrorString(XML_GetErrorCode(parser));
     } else {

@@ -1,58 +1,61 @@
 #include "orbit/PropagationBatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "orbit/FirstException.h"
+#include "platform/ProcessorCount.h"
 
 namespace zentrack {
 
 namespace {
 
-// Runs work(begin, end) over [0, items) in `threads` contiguous shares,
-// the first on the calling thread. An exception of any share is thrown
-// again here once every share has ended.
-template <typename Work>
-void inShares(std::size_t items, unsigned threads, const Work& work) {
-    if (threads <= 1) {
-        work(std::size_t{0}, items);
-        return;
+BatchResult propagateOne(const Sgp4State& state, DeepSpaceIntegrator& integrator, double minutes) {
+    BatchResult out;
+    try {
+        out.result = propagateSgp4(state, integrator, minutes);
+    } catch (const OrbitDecayedError&) {
+        out.failed = true;
     }
-    FirstException failure;
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    const std::size_t share = (items + threads - 1) / threads;
-    for (unsigned k = 1; k < threads; ++k) {
-        const std::size_t begin = std::min(items, k * share), end = std::min(items, begin + share);
-        helpers.emplace_back([&work, &failure, begin, end] { failure.run([&] { work(begin, end); }); });
-    }
-    failure.run([&] { work(std::size_t{0}, std::min(items, share)); });
-    for (std::thread& helper : helpers) helper.join();
-    failure.rethrow();
+    return out;
 }
 
 }  // namespace
 
 unsigned batchThreads(unsigned threads, std::size_t items) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    // A thread costs about as much to start as a thousand propagations.
-    constexpr std::size_t MinimumShare = 2048;
-    const std::size_t useful = std::max<std::size_t>(1, items / MinimumShare);
+    if (threads == 0) threads = usableProcessors();
+    const std::size_t useful = std::max<std::size_t>(1, items / MinimumBatchShare);
     return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
+}
+
+void runInShares(std::size_t items, unsigned threads,
+                 const std::function<void(unsigned share, std::size_t begin, std::size_t end)>& work) {
+    if (threads <= 1) {
+        work(0, std::size_t{0}, items);
+        return;
+    }
+    FirstException failure;
+    const std::size_t share = (items + threads - 1) / threads;
+    auto run = [&](unsigned k) {
+        const std::size_t begin = std::min(items, k * share), end = std::min(items, begin + share);
+        failure.run([&] { work(k, begin, end); });
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(run, k);
+    run(0);
+    for (std::thread& helper : helpers) helper.join();
+    failure.rethrow();
 }
 
 std::vector<BatchResult> propagateTimes(const Sgp4State& state, const std::vector<double>& minutes,
                                         unsigned threads) {
     std::vector<BatchResult> out(minutes.size());
-    inShares(minutes.size(), batchThreads(threads, minutes.size()), [&](std::size_t begin, std::size_t end) {
+    runInShares(minutes.size(), batchThreads(threads, minutes.size()), [&](unsigned, std::size_t begin, std::size_t end) {
         DeepSpaceIntegrator integrator;
-        for (std::size_t i = begin; i < end; ++i) {
-            try {
-                out[i].result = propagateSgp4(state, integrator, minutes[i]);
-            } catch (const OrbitDecayedError&) {
-                out[i].failed = true;
-            }
-        }
+        for (std::size_t i = begin; i < end; ++i) out[i] = propagateOne(state, integrator, minutes[i]);
     });
     return out;
 }
@@ -60,18 +63,46 @@ std::vector<BatchResult> propagateTimes(const Sgp4State& state, const std::vecto
 std::vector<BatchResult> propagateSetsAt(const std::vector<Sgp4State>& states, JulianDay instant,
                                          unsigned threads) {
     std::vector<BatchResult> out(states.size());
-    inShares(states.size(), batchThreads(threads, states.size()), [&](std::size_t begin, std::size_t end) {
+    runInShares(states.size(), batchThreads(threads, states.size()), [&](unsigned, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const double minutes = (instant - states[i].elements().epochJulianDay) * 1440.0;
             DeepSpaceIntegrator integrator;
-            try {
-                out[i].result = propagateSgp4(states[i], integrator, minutes);
-            } catch (const OrbitDecayedError&) {
-                out[i].failed = true;
-            }
+            out[i] = propagateOne(states[i], integrator, (instant - states[i].elements().epochJulianDay) * 1440.0);
         }
     });
     return out;
+}
+
+std::vector<BatchResult> propagateSetsAtInstants(const std::vector<Sgp4State>& states,
+                                                 const std::vector<JulianDay>& instants, unsigned threads) {
+    std::vector<BatchResult> out(states.size() * instants.size());
+    propagateSetsAtInstants(states, instants, out, threads);
+    return out;
+}
+
+void propagateSetsAtInstants(const std::vector<Sgp4State>& states, const std::vector<JulianDay>& instants,
+                             std::span<BatchResult> out, unsigned threads) {
+    const std::size_t sets = states.size(), times = instants.size();
+    if (out.size() != sets * times) throw std::invalid_argument("propagateSetsAtInstants: results of the wrong size");
+    const unsigned n = batchThreads(threads, sets * times);
+    // Blocks of one set's instants: the whole day of a set, or with fewer
+    // sets than threads a part of it, taken in turn by the threads as they
+    // become free (deep-space sets cost more than near-Earth ones).
+    const std::size_t blocksPerSet = sets == 0 ? 1 : std::max<std::size_t>(1, (n + sets - 1) / sets);
+    const std::size_t blockTimes = (times + blocksPerSet - 1) / blocksPerSet;
+    const std::size_t blocks = sets * blocksPerSet;
+    std::atomic<std::size_t> next{0};
+    runInShares(n, n, [&](unsigned, std::size_t, std::size_t) {
+        for (std::size_t b = next++; b < blocks; b = next++) {
+            const std::size_t s = b / blocksPerSet;
+            const std::size_t first = (b % blocksPerSet) * blockTimes, last = std::min(times, first + blockTimes);
+            const Sgp4State& state = states[s];
+            const JulianDay epoch = state.elements().epochJulianDay;
+            DeepSpaceIntegrator integrator;
+            BatchResult* row = out.data() + s * times;
+            for (std::size_t k = first; k < last; ++k)
+                row[k] = propagateOne(state, integrator, (instants[k] - epoch) * 1440.0);
+        }
+    });
 }
 
 PositionBatch computePositions(const MissionOrbit& orbit, const std::vector<double>& seconds, unsigned threads) {
@@ -81,9 +112,7 @@ PositionBatch computePositions(const MissionOrbit& orbit, const std::vector<doub
     // Each share stops at its first failure and notes where.
     std::vector<std::size_t> firstFailure(shares, n);
     std::vector<std::optional<OrbitDecayedError>> failures(shares);
-    const std::size_t share = (n + shares - 1) / std::max(1u, shares);
-    inShares(n, shares, [&](std::size_t begin, std::size_t end) {
-        const std::size_t k = share == 0 ? 0 : begin / share;
+    runInShares(n, shares, [&](unsigned k, std::size_t begin, std::size_t end) {
         DeepSpaceIntegrator integrator;
         for (std::size_t i = begin; i < end; ++i) {
             try {

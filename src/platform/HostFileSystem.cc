@@ -227,10 +227,20 @@ std::vector<std::string> HostFileSystem::list(const std::string& pattern) {
     return names;
 }
 
+void HostFileSystem::checkSize(const std::string& name, const fs::path& path) const {
+    if (largestFile_ == UINTMAX_MAX) return;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > largestFile_)
+        throw FileError(errorcode::PathFileAccess, name,
+                        "cannot read " + name + ": it holds more than " + std::to_string(largestFile_ >> 20) + " MB");
+}
+
 std::optional<std::string> HostFileSystem::read(const std::string& name) {
     if (!followLinks_) return isPlainFileName(name) ? readWithoutLinks(workDir_ / name) : std::nullopt;
     auto path = findNoCase(workDir_, name);
     if (!path) return std::nullopt;
+    checkSize(name, *path);
     return readWhole(*path);
 }
 

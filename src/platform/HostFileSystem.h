@@ -3,6 +3,7 @@
 // has on disk, and only plain names in the working folder are used.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,8 +40,16 @@ public:
     // cache).
     void doNotFollowLinks() { followLinks_ = false; }
 
+    // From now on a file larger than 'bytes' is not read: read throws a
+    // FileError that says so, before any memory is taken for it.
+    void limitFileSize(std::uintmax_t bytes) { largestFile_ = bytes; }
+
 private:
+    // Throws when the file at 'path' is larger than the limit.
+    void checkSize(const std::string& name, const std::filesystem::path& path) const;
+
     bool followLinks_ = true;
+    std::uintmax_t largestFile_ = UINTMAX_MAX;
     std::filesystem::path workDir_;
     std::vector<std::filesystem::path> dataDirs_;
 };

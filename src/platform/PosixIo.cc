@@ -1,5 +1,6 @@
 #include "platform/PosixIo.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,5 +21,7 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 bool isTerminal(int fd) { return isatty(fd) == 1; }
+
+void releaseFreedMemory() { ::malloc_trim(0); }
 
 }  // namespace zentrack

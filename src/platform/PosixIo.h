@@ -12,4 +12,9 @@ bool writeAll(int fd, const std::string& data);
 // True when the descriptor is a terminal (progress lines go only there).
 bool isTerminal(int fd);
 
+// Gives the memory freed so far back to the system, so that a run that
+// moves a large amount of data from many small blocks into one large block
+// does not hold both.
+void releaseFreedMemory();
+
 }  // namespace zentrack

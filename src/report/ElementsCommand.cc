@@ -154,7 +154,10 @@ struct ReadAnswer {
     bool emptyResult = false;
 };
 
-ReadAnswer readAnswer(const std::string& body) {
+// The answer read within the time limit of its request (seconds of the
+// steady clock): a hostile answer that is slow to decode is cut off as a
+// slow transfer is.
+ReadAnswer readAnswer(const std::string& body, double deadline) {
     ReadAnswer r;
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
         r.error = "the answer is empty";
@@ -165,7 +168,9 @@ ReadAnswer readAnswer(const std::string& body) {
         r.error = "the answer is an HTML page, not element data";
         return r;
     }
-    r.omm = readOmm(body);
+    OmmReadLimits limits;
+    limits.timeUp = [deadline] { return steadySeconds() > deadline; };
+    r.omm = readOmm(body, limits);
     if (r.omm.format == OmmFormat::None) {
         std::string first = body.substr(0, body.find_first_of("\r\n"));
         for (char& c : first)
@@ -217,10 +222,11 @@ struct Fetched {
 
 Fetched fetch(const ElementsRequest& r, const std::string& url, ElementsServices& s) {
     Fetched f;
+    const double deadline = steadySeconds() + r.timeoutSeconds;
     if (s.cache && !r.force) {
         if (std::optional<Answer> cached = cachedAnswer(*s.cache, url, s.nowUnixSeconds)) {
             f.answer = std::move(*cached);
-            f.read = readAnswer(f.answer.body);
+            f.read = readAnswer(f.answer.body, deadline);
             // Only answers that were read well are stored; anything else
             // in the cache is damaged and downloaded again.
             if (f.read.error.empty()) return f;
@@ -248,7 +254,7 @@ Fetched fetch(const ElementsRequest& r, const std::string& url, ElementsServices
     }
     f.answer.body = std::move(response.body);
     f.answer.time = s.nowUnixSeconds;
-    f.read = readAnswer(f.answer.body);
+    f.read = readAnswer(f.answer.body, deadline);
     if (f.read.error.empty() && s.cache) {
         try {
             s.cache->write(cacheFileName(url), std::string(CacheMagic) + "\n" + std::to_string(f.answer.time) +
@@ -700,6 +706,7 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     HostFileSystem input(folderOf(request.input).string(), {});
+    input.limitFileSize(LargestElementFile);
     HostFileSystem output(folderOf(request.out).string(), {});
     std::optional<HostFileSystem> cache;
     if (const auto base = xdgHomeDir(env, "XDG_CACHE_HOME", ".cache")) {

@@ -1,5 +1,6 @@
 #include "report/EphemerisCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "files/CityFile.h"
+#include "files/ValueRanges.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
@@ -87,18 +89,21 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-// Finds the satellite as the dialog does and builds its orbit as after
-// an accepted read. Nothing when it could not, after reporting why.
+// Finds the satellite (BatchCommand's lookup) and builds its orbit as
+// after an accepted read. Nothing when it could not, after reporting why.
 std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
                                                std::ostream& err) {
-    ErrorLineMessages messages(err, "ephemeris");
-    ElementSet elements;
-    std::string recordName;
-    const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, elements, recordName);
-    if (found != ElementLookup::Found) {
-        report(err, elementLookupMessage(found, r.elementFile, r.satellite));
-        return std::nullopt;
-    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+    for (const std::string& line : lines) report(err, line);
+    if (!found) return std::nullopt;
+    // The rows count seconds from the epoch.
+    const ElementSet& elements = found->elements;
+    const JulianDay epoch = elements.epochJulianDay;
+    const std::string warning =
+        elementAgeWarning(found->setName, static_cast<long>(elements.satelliteNumber), epoch,
+                          epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
+    if (!warning.empty()) report(err, warning);
     return elementSetOrbit(elements, site, r.model);
 }
 
@@ -123,9 +128,10 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
-// One CSV row, built in a buffer and written at once: the row is written
-// 86,400 times for a day at 1-second steps, so no stream formatting.
-void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double t) {
+// One CSV row, appended to the text of a block of rows: the row is
+// formatted 86,400 times for a day at 1-second steps, so no stream
+// formatting.
+void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, double t) {
     const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
     const Vector3& v = p.satelliteVelocityKms;
     char line[14 * (SignificantText15Size + 1)];
@@ -153,7 +159,7 @@ void writeRow(std::ostream& out, const OrbitPosition& p, bool elementSet, double
     put(p.azimuthDeg);
     put(p.elevationDeg);
     o[-1] = '\n';
-    out.write(line, o - line);
+    text.append(line, static_cast<std::size_t>(o - line));
 }
 
 }  // namespace
@@ -171,10 +177,12 @@ std::string ephemerisUsage() {
            "  seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,\n"
            "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg\n"
            "\n"
-           "Element sets: the first record of FILE (a three-line two-line-element file,\n"
-           "or an orbit mean-elements message in CSV, XML, JSON or KVN, read with the\n"
-           "full precision of its values) whose name contains NAME (in capitals) is\n"
-           "used; '*' takes the first record and '*N' the N-th. Seconds count from the\n"
+           "Element sets: the record of FILE (a three-line two-line-element file, or an\n"
+           "orbit mean-elements message in CSV, XML, JSON or KVN, read with the full\n"
+           "precision of its values) that NAME gives: a catalogue number (Alpha-5 too),\n"
+           "the whole name (any case), or a text found in one record's name only;\n"
+           "several matching records are listed (exit status 1). '*' takes the first\n"
+           "record and '*N' the N-th. Seconds count from the\n"
            "element epoch; x, y, z and the velocity are the SGP4 position (km) and\n"
            "velocity (km/s) in the element set's equatorial frame, from the revised\n"
            "SGP4 model (AIAA 2006-6753, improved mode, WGS-72 old constants): the\n"
@@ -190,6 +198,8 @@ std::string ephemerisUsage() {
            "hercules, cga; default vga) chooses the display kind whose step the search\n"
            "for the launch point uses. Seconds count from launch; x, y, z are the point\n"
            "that the observer geometry uses and the velocity columns are empty.\n"
+           "\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "The site (--site LAT,LON[,ELEV_M]: latitude and longitude in degrees, north\n"
            "and east positive, elevation in metres, 0 when left out; or --site CITY, the\n"
@@ -209,7 +219,8 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
-                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter"},
+                           "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter",
+                           "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -223,6 +234,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
+        std::string range;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;
         else if (option == "--launch-utc") r.launchUtc = value, haveLaunch = true;
@@ -231,12 +243,23 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         else if (option == "--from") ok = parseNumber(value, r.fromSeconds);
         else if (option == "--to") ok = parseNumber(value, r.toSeconds);
         else if (option == "--step") ok = parseNumber(value, r.stepSeconds) && r.stepSeconds > 0;
-        else if (option == "--inclination") ok = parseNumber(value, r.inclinationDeg), haveInclination = true;
-        else if (option == "--period") ok = parseNumber(value, r.periodSeconds) && r.periodSeconds > 0, havePeriod = true;
-        else if (option == "--longitude-adjust") ok = parseNumber(value, r.longitudeAdjustDeg);
-        else if (option == "--time-adjust") ok = parseNumber(value, r.timeAdjustSeconds);
+        // The simple model's values within the bounds the settings file
+        // keeps them in (the program computes with nothing beyond).
+        else if (option == "--inclination")
+            ok = parseNumber(value, r.inclinationDeg) && isInclination(r.inclinationDeg), haveInclination = true,
+            range = " (-180 to 180 degrees)";
+        else if (option == "--period")
+            ok = parseNumber(value, r.periodSeconds) && isOrbitPeriod(r.periodSeconds), havePeriod = true,
+            range = " (5060 to 864000 seconds)";
+        else if (option == "--longitude-adjust")
+            ok = parseNumber(value, r.longitudeAdjustDeg) && isLongitudeAdjustment(r.longitudeAdjustDeg),
+            range = " (-360 to 360 degrees)";
+        else if (option == "--time-adjust")
+            ok = parseNumber(value, r.timeAdjustSeconds) && isTimeAdjustment(r.timeAdjustSeconds),
+            range = " (-1e7 to 1e7 seconds)";
+        else if (option == "--threads") ok = parseThreadCount(value, r.threads);
         if (!ok) {
-            error = "invalid value '" + value + "' for " + option;
+            error = "invalid value '" + value + "' for " + option + range;
             return false;
         }
     }
@@ -252,6 +275,11 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (!haveInclination || !havePeriod || !haveLaunch) {
             error = "--simple needs --inclination, --period and --launch-utc";
+            return false;
+        }
+        double launchDate = 0, launchSeconds = 0;
+        if (!parseLaunchUtc(r.launchUtc, launchDate, launchSeconds)) {
+            error = "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'";
             return false;
         }
     } else if (!haveElements || !haveSatellite) {
@@ -291,25 +319,46 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         return 2;
     }
     out << Header << '\n';
-    // The positions are computed a block of rows at a time on every core,
-    // then written in order; the row times are from + k x step, from the
-    // whole step count, so that no rounding accumulates.
-    constexpr std::uint64_t BlockRows = 8192;
-    std::vector<double> times;
-    for (std::uint64_t first = 0; first < *rows && outputStillGood(out); first += BlockRows) {
-        times.clear();
-        for (std::uint64_t k = first; k < *rows && k < first + BlockRows; ++k)
-            times.push_back(r.fromSeconds + static_cast<double>(k) * r.stepSeconds);
-        const PositionBatch batch = computePositions(*orbit, times);
-        for (std::size_t i = 0; i < batch.positions.size() && outputStillGood(out); ++i)
-            writeRow(out, batch.positions[i], !r.simple, times[i]);
-        if (batch.failure) {
-            const OrbitDecayedError& e = *batch.failure;
-            const double t = times[batch.positions.size()];
-            finishOutput(out, err, "ephemeris");
-            report(err, "orbit decayed at " + number(t) + " s: " + e.reason() + " (E " + number(e.eccentricity()) +
-                            ", A " + number(e.semiMajorAxisEarthRadii()) + " Earth radii)");
-            return 1;
+    // The rows are computed and formatted a block at a time, each thread
+    // taking one contiguous share of the block (and keeping its deep-space
+    // integrator from block to block), then written in order. The row times
+    // are from + k x step, from the whole step count, so that no rounding
+    // accumulates. A share stops at its first time that cannot be computed.
+    const unsigned threads = batchThreads(r.threads, static_cast<std::size_t>(*rows));
+    constexpr std::uint64_t ShareRows = 4096;
+    const std::uint64_t blockRows = ShareRows * threads;
+    std::vector<DeepSpaceIntegrator> integrators(threads);
+    std::vector<std::string> texts(threads);
+    struct Failure {
+        double t;
+        OrbitDecayedError error;
+    };
+    std::vector<std::optional<Failure>> failures(threads);
+    for (std::uint64_t first = 0; first < *rows && outputStillGood(out); first += blockRows) {
+        const std::size_t count = static_cast<std::size_t>(std::min(blockRows, *rows - first));
+        runInShares(count, threads, [&](unsigned k, std::size_t begin, std::size_t end) {
+            std::string& text = texts[k];
+            text.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                const double t = r.fromSeconds + static_cast<double>(first + i) * r.stepSeconds;
+                try {
+                    appendRow(text, computePosition(*orbit, integrators[k], t), !r.simple, t);
+                } catch (const OrbitDecayedError& e) {
+                    failures[k] = Failure{t, e};
+                    return;
+                }
+            }
+        });
+        for (unsigned k = 0; k < threads && outputStillGood(out); ++k) {
+            out.write(texts[k].data(), static_cast<std::streamsize>(texts[k].size()));
+            if (failures[k]) {
+                const OrbitDecayedError& e = failures[k]->error;
+                finishOutput(out, err, "ephemeris");
+                report(err, "orbit decayed at " + number(failures[k]->t) + " s: " + e.reason() + " (E " +
+                                number(e.eccentricity()) + ", A " + number(e.semiMajorAxisEarthRadii()) +
+                                " Earth radii)");
+                return 1;
+            }
         }
     }
     return finishOutput(out, err, "ephemeris") ? 0 : 1;
@@ -324,8 +373,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << ephemerisUsage();
-        return finishOutput(out, err, "ephemeris") ? 0 : 1;
+        return writeWholeOutput(out, err, "ephemeris", ephemerisUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     return runEphemeris(request, files.settings, files.elements, out, err);

@@ -29,6 +29,7 @@ struct EphemerisRequest {
     bool haveSite = false;
     // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
     std::string siteText;
+    unsigned threads = 0;  // --threads; 0: the processors the process may use
 };
 
 // Reads the arguments that follow "zentrack ephemeris". False with a

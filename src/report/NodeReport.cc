@@ -123,12 +123,13 @@ std::string nodeLine(const ProgramState& s, const std::string& label, const Node
 
 // Sends the closing form feed of a page that has lines, clears the
 // counters and closes a printer pipe. Returns false when the printer
-// failed on the way (logging is off all the same).
-bool closeLog(Context& ctx) {
+// failed on the way (logging is off all the same). After a printer that
+// failed nothing more is sent: a printer command would be started again.
+bool closeLog(Context& ctx, bool printerFailed = false) {
     PrinterLogState& log = ctx.state.log;
     bool ok = true;
     try {
-        if (log.logLineCount > 0) ctx.platform.printer.send(FormFeed);
+        if (log.logLineCount > 0 && !printerFailed) ctx.platform.printer.send(FormFeed);
     } catch (const PrinterError&) {
         ok = false;
     }
@@ -146,11 +147,11 @@ void bell(Context& ctx) { ctx.platform.screen.print("\a"); }
 
 // Logging off as the tracking display's "L" key does it. Returns false
 // when the printer failed on the closing form feed.
-bool switchOffInTracking(Context& ctx) {
+bool switchOffInTracking(Context& ctx, bool printerFailed = false) {
     ProgramState& s = ctx.state;
     s.options.printerLog = -1;
     s.options.nodeData = s.log.nodeDataBeforeLog;
-    const bool ok = closeLog(ctx);
+    const bool ok = closeLog(ctx, printerFailed);
     showLogMarker(ctx);
     return ok;
 }
@@ -186,7 +187,7 @@ void printNewNodes(Context& ctx) {
     } catch (const PrinterError&) {
         // Nothing of the tracking is lost: logging stops, the bell tells
         // the user, and the display goes on.
-        switchOffInTracking(ctx);
+        switchOffInTracking(ctx, true);
         bell(ctx);
         return;
     }

@@ -7,9 +7,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
@@ -18,8 +21,10 @@
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
+#include "platform/ProcessorCount.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/PosixIo.h"
 #include "platform/ProgressLine.h"
 #include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
@@ -43,27 +48,15 @@ constexpr double DarkSkySunElevationDeg = -6.0;
 
 const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
-    "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
+    "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,"
+    "catalogue_number,name,epoch_utc,element_age_days";
 
-void report(std::ostream& err, const std::string& text) { reportError(err, "passes", text); }
+void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
+    reportError(err, command, text);
+}
 
-// YYYY-MM-DDTHH:MM:SS with an optional Z.
-bool parseStart(std::string text, PassesRequest& r) {
-    r.startIsUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
-    if (r.startIsUtc) text.pop_back();
-    CivilDateTime c;
-    char t = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
-                    &c.second, &consumed) != 7 ||
-        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
-        return false;
-    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
-        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
-        return false;
-    r.start = toCivilMicros(c);
-    r.haveStart = true;
-    return true;
+bool parseStart(const std::string& text, PassesRequest& r) {
+    return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
 
 // ------------------------------------------------------------ text helpers
@@ -93,6 +86,11 @@ std::string clockText(const CivilDateTime& c) {
 std::string isoTenths(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 0.1);
     return dateText(c) + "T" + clockText(c) + "." + std::to_string(c.micros / 100000) + "Z";
+}
+// ISO 8601 UTC with milliseconds: 2026-12-21T03:04:05.678Z.
+std::string isoMillis(JulianDay utc) {
+    const CivilDateTime c = civilOf(utc, 0.001);
+    return dateText(c) + "T" + clockText(c) + "." + digits(c.micros / 1000, 3) + "Z";
 }
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
@@ -189,11 +187,16 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 // ------------------------------------------------------------ the run
 
-struct Job {
-    std::string name;
-    bool elementSet = true;
-    ElementSet elements;
-};
+using Job = CommandSatellite;
+
+Job jobOf(const CatalogueRecord& record) {
+    Job job;
+    job.name = record.setName;
+    job.fullName = record.name;
+    job.catalogueNumber = record.catalogueNumber;
+    job.elements = record.elements;
+    return job;
+}
 
 struct FoundPass {
     std::size_t job = 0;
@@ -235,7 +238,9 @@ struct RunSettings {
     Site site;
     Int16 displayKind = Vga640x480;
     Sgp4Model model = Sgp4Model::Revised;
+    bool visibleOnly = false;  // passes not visible to the eye are not kept
 };
+
 
 // The orbit of a job, from the propagator the request chose.
 PassOrbit orbitOf(const Job& job, const Mission* simple, const RunSettings& run) {
@@ -281,15 +286,19 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
         f.pass = p;
         f.light = passLighting(p, look, orbit->site().up);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
+        if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
     }
+    result.passes.shrink_to_fit();
     return result;
 }
 
+// The results of every job; empty when they would hold more than
+// maxKept passes (the search stops there).
 std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* simple, const RunSettings& run,
-                                 unsigned threads, int progressFd) {
+                                 unsigned threads, int progressFd, std::size_t maxKept) {
     std::vector<JobResult> results(jobs.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0}, done{0}, kept{0};
     // A worker's exception (no memory left, say) stops every worker from
     // taking another job and is thrown again here once all have ended.
     FirstException failure;
@@ -297,20 +306,26 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         failure.run([&] {
             for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
             }
         });
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableProcessors();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
     std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    try {
+        for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers: the ones started and this thread do the work.
+    }
     if (progressFd >= 0 && jobs.size() > 1) {
         // This thread shows the progress while it works through its share.
         ProgressLine progress(progressFd, "zentrack passes:");
         failure.run([&] {
             for (std::size_t i = next++; i < jobs.size() && !failure.failed(); i = next++) {
                 results[i] = searchOne(jobs[i], simple, run);
+                if ((kept += results[i].passes.size()) > maxKept) next = jobs.size();
                 ++done;
                 progress.update(static_cast<long>(done), static_cast<long>(jobs.size()));
             }
@@ -322,6 +337,7 @@ std::vector<JobResult> searchAll(const std::vector<Job>& jobs, const Mission* si
         for (auto& t : pool) t.join();
     }
     failure.rethrow();
+    if (kept > maxKept) results.clear();
     return results;
 }
 
@@ -355,6 +371,21 @@ struct Output {
         return "";
     }
 
+    // Which set a pass belongs to: its catalogue number, whole name, epoch
+    // and the age of its elements at TCA in days (empty for the simple model).
+    struct Identity {
+        std::string number, name, epoch, age;
+    };
+    static Identity identity(const Job& job, const Pass& p) {
+        Identity id;
+        id.name = job.fullName;
+        if (!job.elementSet) return id;
+        if (job.catalogueNumber) id.number = std::to_string(*job.catalogueNumber);
+        id.epoch = isoMillis(job.elements.epochJulianDay);
+        id.age = fixed(p.tca.utc - job.elements.epochJulianDay, 3);
+        return id;
+    }
+
     std::string sunlitTime(const Pass& p, const std::optional<double>& t) const {
         return t ? isoTenths(p.aos.utc + (*t - p.aos.t) / 86400.0) : "";
     }
@@ -368,8 +399,9 @@ struct Output {
                 << ',' << isoTenths(p.los.utc) << ',' << azimuthText(p.los.azimuthDeg) << ','
                 << fixed(p.los.t - p.aos.t, 1) << ',' << fixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
                 << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
-                << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p)
-                << '\n';
+                << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p);
+            const Identity id = identity(jobs[f.job], p);
+            out << ',' << id.number << ',' << csvText(id.name) << ',' << id.epoch << ',' << id.age << '\n';
         }
     }
 
@@ -391,7 +423,11 @@ struct Output {
                 << ", \"sun_elevation_deg\": " << fixed(f.light.sunElevationDeg, 3)
                 << ", \"sunlit_from_utc\": " << optionalText(sunlitTime(p, f.light.sunlitFrom))
                 << ", \"sunlit_to_utc\": " << optionalText(sunlitTime(p, f.light.sunlitTo))
-                << ", \"under_way\": " << optionalText(underWay(p)) << "}";
+                << ", \"under_way\": " << optionalText(underWay(p));
+            const Identity id = identity(jobs[f.job], p);
+            out << ", \"catalogue_number\": " << (id.number.empty() ? std::string("null") : id.number)
+                << ", \"name\": " << jsonText(id.name) << ", \"epoch_utc\": " << optionalText(id.epoch)
+                << ", \"element_age_days\": " << (id.age.empty() ? std::string("null") : id.age) << "}";
         }
         out << (all.empty() ? "]\n" : "\n]\n");
     }
@@ -401,7 +437,7 @@ struct Output {
     void text(std::ostream& out, const std::vector<Job>& jobs, const std::vector<FoundPass>& all,
               const std::vector<std::string>& notes) const {
         const Site& site = run.site;
-        const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
+        const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].fullName;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
         // A site of --site has no name; the next line gives its place.
         out << fit(visibleText("Passes of " + who +
@@ -428,7 +464,7 @@ struct Output {
                 day = dateText(aos);
                 out << day << " " << weekday(aos) << "\n";
             }
-            if (request.all) out << "  " << visibleText(jobs[f.job].name) << "\n";
+            if (request.all) out << "  " << visibleText(jobs[f.job].fullName) << "\n";
             std::string line;
             line += p.startsBeforeWindow ? "<" : " ";
             line += clockOf(p.aos.utc) + " " + azimuthColumn(p.aos.azimuthDeg) + " " + clockOf(p.tca.utc) + " " +
@@ -585,7 +621,7 @@ struct ChartWriter {
         c.title.push_back(job.elementSet ? job.name + "  " + std::to_string(static_cast<long>(job.elements.satelliteNumber))
                                          : job.name);
         c.title.push_back(dateText(day) + " " + weekday(day) + ", times " + output.zone);
-        c.title.push_back(trimmed(site.siteName.empty() || output.request.haveSite ? std::string() : site.siteName));
+        c.title.push_back(trimmed(site.siteName == "--site" ? std::string() : site.siteName));
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
@@ -634,7 +670,7 @@ struct ChartWriter {
                 report(err, "cannot write the charts to " + r.plotFolder + ": " + e.what());
                 return 1;
             } catch (const std::exception& e) {
-                report(err, "cannot draw the chart of " + jobs[f.job].name + ": " + e.what());
+                report(err, "cannot draw the chart of " + jobs[f.job].fullName + ": " + e.what());
                 return 1;
             }
         }
@@ -647,23 +683,26 @@ struct ChartWriter {
     }
 };
 
-bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err) {
+bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& jobs, std::ostream& err,
+                       const std::string& command = "passes") {
     Mission& m = s.mission;
     const SavedMission& saved = s.savedMission;
     if (s.lastMissionTitle.empty() || saved.period == 0.0) {
-        report(err, "no saved mission; give --elements FILE");
+        report(err, "no saved mission; give --elements FILE", command);
         return false;
     }
     if (m.orbitSource > 0) {
         // An element-set mission reads its set again from its file.
         Job job;
-        ErrorLineMessages messages(err, "passes");
-        const ElementLookup found =
-            findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
+        ErrorLineMessages messages(err, command);
+        const ElementLookup found = findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements,
+                                                   job.name, &job.fullName);
         if (found != ElementLookup::Found) {
-            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName));
+            report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
+        const double number = job.elements.satelliteNumber;
+        if (std::isfinite(number) && number > 0) job.catalogueNumber = static_cast<long>(number);
         jobs.push_back(job);
         return true;
     }
@@ -672,64 +711,63 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     takeSavedMission(s);
     launchUtcToLocal(s);
     Job job;
-    job.name = m.title;
+    job.name = job.fullName = m.title;
     job.elementSet = false;
     jobs.push_back(job);
     return true;
 }
 
-// Every object of an orbit mean-elements file, with the full precision of
-// its values; an object the program cannot use is named and left out.
-bool readAllOmmSets(const std::string& contents, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
-    const OmmReadResult omm = readOmm(contents);
-    if (!omm.error.empty()) {
-        report(err, "Problems with data in file " + path + ": " + omm.error);
-        return false;
+// One warning when an element set lies more than ElementAgeLimitDays from
+// the window; of many sets (--all), one line that counts them and names
+// the farthest.
+void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianDay endUtc, bool all,
+                       std::ostream& err) {
+    std::size_t sets = 0, old = 0;
+    const Job* farthest = nullptr;
+    double farthestDays = 0;
+    for (const Job& job : jobs) {
+        if (!job.elementSet) continue;
+        ++sets;
+        const double days = elementDistanceDays(job.elements.epochJulianDay, startUtc, endUtc);
+        if (!(days > ElementAgeLimitDays)) continue;
+        ++old;
+        if (!farthest || days > farthestDays) farthest = &job, farthestDays = days;
     }
-    for (const std::string& problem : omm.problems) report(err, "Problems with data in file " + path + ": " + problem);
-    for (const OmmRecord& record : omm.records) {
-        Job job;
-        std::string problem;
-        if (!elementSetFromOmm(record, job.elements, problem)) {
-            report(err, "Problems with data in file " + path + " ('" + record.objectName + "' left out: " + problem + ")");
-            continue;
-        }
-        job.name = ommSetName(record.objectName);
-        jobs.push_back(job);
+    if (!farthest) return;
+    const long number = static_cast<long>(farthest->elements.satelliteNumber);
+    if (!all) {
+        report(err, elementAgeWarning(farthest->name, number, farthest->elements.epochJulianDay, startUtc, endUtc));
+        return;
     }
-    if (jobs.empty()) {
-        report(err, "Problems with data in file " + path);
-        return false;
-    }
-    return true;
+    const double age = std::floor(std::fabs(startUtc - farthest->elements.epochJulianDay));
+    report(err, std::to_string(old) + " of " + std::to_string(sets) + " sets are more than " +
+                    formatGeneralBare(ElementAgeLimitDays) + " days from the window; the farthest, " + farthest->name +
+                    " (" + std::to_string(number) + "), is " + formatGeneralBare(age) + " days from " +
+                    isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
 }
 
+// Every set of an element file or orbit mean-elements message; a set the
+// program cannot use is named and left out.
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
-    const std::optional<std::string> contents = files.read(plainFileName(path));
-    if (!contents) {
+    const ElementCatalogue catalogue = readElementCatalogue(files, path);
+    if (!catalogue.fileFound) {
         report(err, elementLookupMessage(ElementLookup::FileMissing, path, ""));
         return false;
     }
-    if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
-    ElementFileReader file(*contents);
-    ElementSearch search;
-    ErrorLineMessages messages(err, "passes");
-    for (;;) {
-        Job job;
-        search.requestedName = "*";
-        const RecordResult r = findElementRecord(file, search, job.elements, messages);
-        if (r == RecordResult::recordNotFound) break;
-        if (r == RecordResult::recordFaulty) {
+    if (!catalogue.error.empty()) {
+        report(err, "Problems with data in file " + path + ": " + catalogue.error);
+        return false;
+    }
+    for (const std::string& problem : catalogue.problems) report(err, "Problems with data in file " + path + ": " + problem);
+    for (const CatalogueRecord& record : catalogue.records) {
+        if (!record.usable) {
             // One faulty record does not spoil a catalogue: it is named and left out.
-            report(err, "Problems with data in file " + path + " (record " + std::to_string(search.recordNumber) +
-                            " '" + search.recordName + "' left out)");
-            if (file.atEnd()) break;
+            for (const std::string& line : record.problems) report(err, line);
+            report(err, "Problems with data in file " + path + " (record " + std::to_string(record.recordNumber) +
+                            " '" + record.setName + "' left out)");
             continue;
         }
-        convertEpoch(job.elements);
-        convertUnits(job.elements);
-        job.name = search.recordName;
-        jobs.push_back(job);
+        jobs.push_back(jobOf(record));
     }
     if (jobs.empty()) {
         report(err, "Problems with data in file " + path);
@@ -740,6 +778,31 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 
 }  // namespace
 
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
+    PassesRequest r;
+    if (!parseStart(text, r)) return false;
+    time = r.start;
+    isUtc = r.startIsUtc;
+    return true;
+}
+
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err) {
+    if (elementFile.empty()) {
+        std::vector<Job> jobs;
+        if (!setUpSavedMission(state, settingsFiles, jobs, err, command)) return false;
+        chosen = jobs[0];
+        return true;
+    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, elementFile, satellite, lines);
+    for (const std::string& line : lines) report(err, line, command);
+    if (!found) return false;
+    chosen = jobOf(*found);
+    return true;
+}
+
 std::string passesUsage() {
     return "Usage:\n"
            "  zentrack passes [--elements FILE (--satellite NAME | --all)]\n"
@@ -749,6 +812,7 @@ std::string passesUsage() {
            "                  [--format text|csv|json] [--adapter KIND] [--classic]\n"
            "                  [--plot DIR [--plot-format png|svg|pdf] [--plot-size PIXELS]\n"
            "                   [--plot-limit N]]\n"
+           "                  [--threads N]\n"
            "\n"
            "Predicts the passes of a satellite over the observer's site: the rise (AOS)\n"
            "with its azimuth, the culmination (TCA) with the highest elevation and its\n"
@@ -760,9 +824,11 @@ std::string passesUsage() {
            "is used: an element-set mission reads its set again from its file; a simple-\n"
            "model mission uses its inclination, period, launch and corrections, with the\n"
            "launch-point search of the display kind --adapter (vga, ega, ega200,\n"
-           "hercules, cga; default vga). --satellite takes the first set of FILE whose\n"
-           "name contains NAME (in capitals); --all takes every set and lists all passes\n"
-           "by AOS.\n"
+           "hercules, cga; default vga). --satellite takes the set of FILE with that\n"
+           "catalogue number (Alpha-5 too), that whole name (any case) or, failing\n"
+           "those, the one set whose name holds NAME; several are listed with their\n"
+           "numbers (exit status 1); '*' is the first set, '*N' the N-th. --all takes\n"
+           "every set and lists all passes by AOS.\n"
            "\n"
            "  --site LAT,LON[,ELEV_M] degrees north and east, metres (0 when left out)\n"
            "  --site CITY            the first city of ZENTRACK.CTY whose name contains\n"
@@ -790,19 +856,22 @@ std::string passesUsage() {
            "  --plot-format FORMAT   png (default), svg or pdf\n"
            "  --plot-size PIXELS     the side of a chart, 100 to 8000 (default 800; points\n"
            "                         for pdf)\n"
-           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n"
+           "  --plot-limit N         at most N charts, the first passes by AOS (default 50)\n" +
+           std::string(ThreadsHelp) +
            "\n"
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
            "  los_utc,los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,\n"
-           "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way\n"
+           "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,\n"
+           "  catalogue_number,name,epoch_utc,element_age_days\n"
            "json is one array of objects with the same names. A pass under way at the\n"
            "start or the end of the window is listed with its real AOS and LOS and marked.\n"
            "\n"
            "Exit status 0 on success (also when the orbit cannot be computed beyond some\n"
            "time: the passes before it are listed); 1 when the file is missing, the\n"
-           "satellite is not found, its record is faulty, there is no saved mission or no\n"
-           "time of the window can be computed; 2 for wrong arguments.\n";
+           "satellite is not found, its record is faulty, there is no saved mission, no\n"
+           "time of the window can be computed or it has more than 4000000 passes; 2 for\n"
+           "wrong arguments.\n";
 }
 
 bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r, std::string& error) {
@@ -811,7 +880,7 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--all", "--geodetic", "--visible", "--utc", "--deep-space", "--classic"},
                           {"--elements", "--satellite", "--site", "--start", "--days", "--min-elevation", "--format",
-                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit"},
+                           "--adapter", "--plot", "--plot-format", "--plot-size", "--plot-limit", "--threads"},
                           options, r.help, error))
         return false;
     if (r.help) return true;
@@ -843,6 +912,9 @@ bool parsePassesArguments(const std::vector<std::string>& args, PassesRequest& r
         } else if (option == "--min-elevation") {
             ok = parseNumber(value, r.minElevationDeg) && r.minElevationDeg >= -5 && r.minElevationDeg <= 89;
             range = " (-5 to 89 degrees)";
+        } else if (option == "--threads") {
+            ok = parseThreadCount(value, r.threads);
+            range = " (a whole number from 1 to 256)";
         } else if (option == "--plot") {
             ok = !value.empty(), r.plotFolder = value;
         } else if (option == "--plot-format") {
@@ -913,14 +985,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     } else if (r.all) {
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
-        Job job;
-        ErrorLineMessages messages(io.err, "passes");
-        const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
-        if (found != ElementLookup::Found) {
-            report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
-            return 1;
-        }
-        jobs.push_back(job);
+        std::vector<std::string> lines;
+        const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+        for (const std::string& line : lines) report(io.err, line);
+        if (!found) return 1;
+        jobs.push_back(jobOf(*found));
     }
 
     RunSettings run;
@@ -936,32 +1005,48 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     run.site = state.site;
     run.displayKind = state.display.kind;
     run.model = r.model;
+    run.visibleOnly = r.visible;
 
-    const std::vector<JobResult> results =
-        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, io.threads, io.progressFd);
+    warnOfOldElements(jobs, run.startUtc, run.startUtc + run.days, r.all, io.err);
 
+    std::vector<JobResult> results =
+        searchAll(jobs, jobs[0].elementSet ? nullptr : &state.mission, run, r.threads ? r.threads : io.threads,
+                  io.progressFd, io.maxKeptPasses);
+    if (results.empty()) {
+        // 100,000 sets of low orbits over 3 days have some 1.8 million.
+        report(io.err, "more than " + std::to_string(io.maxKeptPasses) +
+                           " passes in the window; give fewer sets, fewer --days or a higher --min-elevation");
+        return 1;
+    }
+
+    // Every pass once in memory: each job's passes are moved to the list
+    // and let go.
+    std::size_t total = 0;
+    for (const JobResult& res : results) total += res.passes.size();
     std::vector<FoundPass> all;
+    all.reserve(total);
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const JobResult& res = results[i];
-        for (FoundPass f : res.passes) {
-            if (r.visible && !f.visible) continue;
+        JobResult& res = results[i];
+        for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        std::vector<FoundPass>().swap(res.passes);
+        if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
-        std::string note = output.notice(jobs[i].name, res);
+        std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)
-            note = jobs[i].name + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
+            note = jobs[i].fullName + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
         if (!note.empty()) {
             report(io.err, note);
             ++steady;
             if (!r.all) notes.push_back(note);
         }
         if (res.failedFrom) {
-            const std::string n = jobs[i].name + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
+            const std::string n = jobs[i].fullName + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
             report(io.err, n);
             notes.push_back(n);
         }
@@ -969,7 +1054,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     if (r.all && steady > 0)
         notes.push_back(std::to_string(steady) + " of " + std::to_string(jobs.size()) +
                         " sets have no pass in the window (never rise or never set)");
-    std::stable_sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) { return a.pass.aos.utc < b.pass.aos.utc; });
+    // By AOS, passes of the same AOS in the order of their sets; in place,
+    // as a stable sort would take a second list's memory.
+    std::sort(all.begin(), all.end(), [](const FoundPass& a, const FoundPass& b) {
+        return a.pass.aos.utc != b.pass.aos.utc ? a.pass.aos.utc < b.pass.aos.utc : a.job < b.job;
+    });
 
     if (r.utc) {
         output.zone = trimmed(state.clockSettings.utcLabel);
@@ -1004,8 +1093,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << passesUsage();
-        return finishOutput(out, err, "passes") ? 0 : 1;
+        return writeWholeOutput(out, err, "passes", passesUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};

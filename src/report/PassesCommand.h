@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct PassesRequest {
     std::string plotFormat = "png";  // png, svg or pdf
     int plotSize = 800;              // pixels (points for PDF) on a side
     int plotLimit = 50;              // at most so many charts
+    unsigned threads = 0;  // --threads; 0: those of PassesIo
 };
 
 // Reads the arguments that follow "zentrack passes". False with a message
@@ -53,12 +55,38 @@ struct PassesIo {
     std::ostream& err;
     CivilMicros nowLocal = 0;  // the start when none is given
     int progressFd = -1;       // a descriptor for the progress line, or -1
-    unsigned threads = 0;      // 0: one per core
+    unsigned threads = 0;      // 0: the processors this process may use
+    // The passes kept in memory before they are listed in order; more end
+    // the run with a message (about 300 bytes each).
+    std::size_t maxKeptPasses = 4'000'000;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file
 // (a plain name) from elementFiles. Returns the exit status.
 int runPasses(const PassesRequest& request, FileSystem& settingsFiles, FileSystem& elementFiles, const PassesIo& io);
+
+// What the map command shares with this one.
+//
+// A time option's value: YYYY-MM-DDTHH:MM:SS, local time, or UTC with a
+// trailing Z (years 1900 to 2099).
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc);
+
+// The one satellite of a command: the set of elementFile that satellite
+// names (lookUpSatellite, report/BatchCommand.h), or without elementFile
+// the mission saved in ZENTRACK.INI (an element-set mission reads its set
+// again as the F2 dialog found it; a simple-model mission is set up in
+// state as the tracking display resumes it). False with the reason on err,
+// as "zentrack COMMAND: ...".
+struct CommandSatellite {
+    std::string name;      // as the F2 dialog names the set: at most 16 characters
+    std::string fullName;  // the whole name line, or the simple-model mission's title
+    std::optional<long> catalogueNumber;
+    bool elementSet = true;
+    ElementSet elements;
+};
+bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
+                            const std::string& elementFile, const std::string& satellite, const std::string& command,
+                            CommandSatellite& chosen, std::ostream& err);
 
 // The command line "zentrack passes ...": argv[1] is "passes".
 int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -10,6 +10,8 @@
 #include "platform/FilePrinter.h"
 #include "platform/FrontEnd.h"
 #include "platform/HostFileSystem.h"
+#include "platform/HttpClient.h"
+#include "platform/XdgDirs.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/VisibleText.h"
 #include "platform/WorkFolder.h"
@@ -17,15 +19,25 @@
 #include "report/BatchCommand.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
+#include "report/FollowCommand.h"
+#include "report/MapCommand.h"
 #include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
 #include "shell/StartUp.h"
+#include "shell/TrackCommand.h"
 
 int main(int argc, char** argv) {
     using namespace zentrack;
-    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0) return runEphemeris(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0) return runPasses(argc, argv, std::cout, std::cerr);
-    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0) return runElements(argc, argv, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "ephemeris") == 0)
+        return runGuarded("ephemeris", std::cerr, [&] { return runEphemeris(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "passes") == 0)
+        return runGuarded("passes", std::cerr, [&] { return runPasses(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "map") == 0)
+        return runGuarded("map", std::cerr, [&] { return runMap(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "elements") == 0)
+        return runGuarded("elements", std::cerr, [&] { return runElements(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "follow") == 0)
+        return runGuarded("follow", std::cerr, [&] { return runFollow(argc, argv, std::cout, std::cerr); });
 
     if (argc >= 2) {
         if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {
@@ -35,7 +47,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    CommandLineOptions options = parseCommandLine(argc, argv);
+    const bool track = argc >= 2 && std::strcmp(argv[1], "track") == 0;
+    CommandLineOptions options = parseCommandLine(argc, argv, track);
     if (!options.error.empty()) {
         std::cerr << "zentrack: " << options.error << "\n" << "Try 'zentrack --help'.\n";
         return 2;
@@ -75,6 +88,41 @@ int main(int argc, char** argv) {
         if (choice == SiteChoice::Invalid) return 2;
         if (choice == SiteChoice::CityNotFound) return 1;
         start.site = site;
+    }
+
+    if (track) {
+        TrackRequest request;
+        request.satellite = *options.trackSatellite;
+        request.elementFile = options.trackElements;
+        if (options.trackBaseUrl) request.baseUrl = *options.trackBaseUrl;
+        if (options.trackTimeout &&
+            (!parseNumber(*options.trackTimeout, request.timeoutSeconds) || !(request.timeoutSeconds > 0) ||
+             request.timeoutSeconds > 3600)) {
+            std::cerr << "zentrack: invalid value '" << visibleText(*options.trackTimeout)
+                      << "' for --timeout (seconds, more than 0, at most 3600)\n";
+            return 2;
+        }
+        // The program clock as the tracker will start it, in UTC by the
+        // offset of the settings file.
+        BatchSession session("vga", files);
+        const CivilMicros local = options.clockStart ? *options.clockStart : hostLocalNow();
+        const JulianDay programUtc =
+            2440587.5 + (static_cast<double>(local) / 1e6 - session.state.clockSettings.totalOffsetSeconds) / 86400.0;
+        std::optional<HostFileSystem> cache;
+        if (const auto base = xdgHomeDir(hostEnvironment(), "XDG_CACHE_HOME", ".cache")) {
+            std::error_code ec;
+            const std::filesystem::path dir = std::filesystem::path(*base) / "zentrack";
+            std::filesystem::create_directories(dir, ec);
+            if (!ec) cache.emplace(dir.string(), std::vector<std::string>{});
+        }
+        const std::unique_ptr<HttpClient> http = makeCurlHttpClient();
+        HostFileSystem work(std::filesystem::current_path().string(), {});
+        TrackServices services{work, cache ? &*cache : nullptr, *http,
+                               static_cast<std::int64_t>(hostUtcNow() / MicrosPerSecond), std::cerr};
+        int status = 1;
+        const std::optional<AcceptedElementSet> set = chooseTrackedSet(request, programUtc, services, status);
+        if (!set) return status;
+        start.firstScreen = [set](Context& c) { return trackAtStart(c, *set); };
     }
 
     VirtualDisplay display(options.adapter);

@@ -265,3 +265,132 @@ TEST(OmmCsv, QuotedFieldsRunAcrossLineEnds) {
 
 }  // namespace
 }  // namespace zentrack
+
+#include <chrono>
+
+namespace zentrack {
+namespace {
+
+// The text of n objects of one catalogue number in each of the four forms.
+std::string manyObjects(OmmFormat format, std::size_t n) {
+    std::string t;
+    switch (format) {
+        case OmmFormat::Csv:
+            t = "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,MEAN_ANOMALY,"
+                "NORAD_CAT_ID\r\n";
+            for (std::size_t i = 0; i < n; ++i) t += "SAT,2027-01-02T12:00:00,15.5,.0005,51.64,1,2,3,25544\r\n";
+            break;
+        case OmmFormat::Kvn:
+            for (std::size_t i = 0; i < n; ++i)
+                t += "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = SAT\nEPOCH = 2027-01-02T12:00:00\nMEAN_MOTION = 15.5\n"
+                     "ECCENTRICITY = .0005\nINCLINATION = 51.64\nRA_OF_ASC_NODE = 1\nARG_OF_PERICENTER = 2\n"
+                     "MEAN_ANOMALY = 3\nNORAD_CAT_ID = 25544\n";
+            break;
+        case OmmFormat::Xml:
+            t = "<ndm><omm><body>";
+            for (std::size_t i = 0; i < n; ++i)
+                t += "<segment><OBJECT_NAME>SAT</OBJECT_NAME><EPOCH>2027-01-02T12:00:00</EPOCH><MEAN_MOTION>15.5"
+                     "</MEAN_MOTION><ECCENTRICITY>.0005</ECCENTRICITY><INCLINATION>51.64</INCLINATION>"
+                     "<RA_OF_ASC_NODE>1</RA_OF_ASC_NODE><ARG_OF_PERICENTER>2</ARG_OF_PERICENTER><MEAN_ANOMALY>3"
+                     "</MEAN_ANOMALY><NORAD_CAT_ID>25544</NORAD_CAT_ID></segment>";
+            t += "</body></omm></ndm>";
+            break;
+        default:
+            t = "[";
+            for (std::size_t i = 0; i < n; ++i)
+                t += std::string(i ? "," : "") +
+                     "{\"OBJECT_NAME\":\"SAT\",\"EPOCH\":\"2027-01-02T12:00:00\",\"MEAN_MOTION\":15.5,"
+                     "\"ECCENTRICITY\":0.0005,\"INCLINATION\":51.64,\"RA_OF_ASC_NODE\":1,\"ARG_OF_PERICENTER\":2,"
+                     "\"MEAN_ANOMALY\":3,\"NORAD_CAT_ID\":25544}";
+            t += "]";
+            break;
+    }
+    return t;
+}
+
+const OmmFormat AllFormats[] = {OmmFormat::Csv, OmmFormat::Kvn, OmmFormat::Xml, OmmFormat::Json};
+
+TEST(OmmLimits, MoreObjectsThanTheBoundAreRefused) {
+    for (OmmFormat format : AllFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        OmmReadLimits limits;
+        limits.maxObjects = 3;
+        EXPECT_EQ(readOmm(manyObjects(format, 3), limits).records.size(), 3u);
+        const OmmReadResult r = readOmm(manyObjects(format, 4), limits);
+        EXPECT_EQ(r.error, "more than 3 objects");
+        EXPECT_TRUE(r.records.empty());
+        EXPECT_EQ(readOmm(manyObjects(format, 2)).records.size(), 2u);
+    }
+}
+
+TEST(OmmLimits, TheTimeLimitCoversTheReading) {
+    for (OmmFormat format : AllFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        int asked = 0;
+        OmmReadLimits limits;
+        limits.timeUp = [&] { return ++asked > 1; };
+        const OmmReadResult r = readOmm(manyObjects(format, 10000), limits);
+        EXPECT_EQ(r.error, "the reading ran past the time limit");
+        EXPECT_TRUE(r.records.empty());
+        EXPECT_EQ(asked, 2);
+    }
+}
+
+// Reading time grows in proportion to the text: eight times the objects
+// take about eight times as long (a reader that looks at every object
+// read so far for each new one would take 64 times). The shortest of a
+// few runs of each size, measured in the same run.
+TEST(OmmLimits, ReadingTimeGrowsLinearly) {
+    const auto shortest = [](const std::string& text) {
+        double best = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const OmmReadResult r = readOmm(text);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(r.error.empty());
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    for (OmmFormat format : AllFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        // Empty objects too: they were the slowest case of a callback
+        // reader that scanned its array after every object.
+        const std::string small = manyObjects(format, 2500), large = manyObjects(format, 20000);
+        const double ratio = shortest(large) / shortest(small);
+        EXPECT_LT(ratio, 24.0) << "8 x the objects took " << ratio << " x the time";
+    }
+    std::string emptySmall = "[", emptyLarge = "[";
+    for (int i = 0; i < 10000; ++i) emptySmall += i ? ",{}" : "{}";
+    for (int i = 0; i < 80000; ++i) emptyLarge += i ? ",{}" : "{}";
+    const auto time = [](const std::string& text) {
+        double best = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const OmmFieldSets sets = readOmmJson(text + "]");
+            EXPECT_TRUE(sets.error.empty());
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    EXPECT_LT(time(emptyLarge) / time(emptySmall), 24.0);
+}
+
+TEST(OmmJson, NestingAndItemsThatAreNoObjects) {
+    const std::string deep = std::string(65, '[') + std::string(65, ']');
+    EXPECT_EQ(readOmmJson(deep).error, "JSON nested deeper than 64 levels");
+    const std::string deepMember = "[{\"OBJECT_NAME\":\"A\",\"X\":" + std::string(60, '[') + std::string(60, ']') + "}]";
+    const OmmFieldSets nested = readOmmJson(deepMember);
+    ASSERT_EQ(nested.objects.size(), 1u);
+    EXPECT_EQ(nested.objects[0].at("OBJECT_NAME"), "A");
+    EXPECT_EQ(nested.objects[0].count("X"), 0u);
+    const OmmFieldSets items = readOmmJson("[1, \"x\", [2], {\"A\": {\"B\": \"C\"}, \"D\": 1.50}]");
+    ASSERT_EQ(items.objects.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(items.objects[i].at("JSON_ITEM"), "not an object");
+    EXPECT_EQ(items.objects[3], (OmmFields{{"D", "1.5"}}));
+    EXPECT_EQ(readOmmJson("\"text\"").error, "JSON that is neither an array nor an object");
+    EXPECT_EQ(readOmmJson("[{\"A\": 1}").error, "not valid JSON");
+}
+
+}  // namespace
+}  // namespace zentrack

@@ -1,14 +1,16 @@
 // Batches on any number of threads give exactly the one-by-one results,
-// failures included. (A thread takes at least 2048 items, so the batches
-// here are large enough for several.)
+// failures included. (A thread takes at least MinimumBatchShare items, so
+// the batches here are large enough for several.)
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/PropagationBatch.h"
+#include "platform/ProcessorCount.h"
 
 namespace zentrack {
 namespace {
@@ -93,6 +95,68 @@ TEST(PropagationBatch, ManySetsAtOneInstant) {
         for (std::size_t i = 0; i < states.size(); i += 3)
             expectSame(batch[i], states[i], (instant - states[i].elements().epochJulianDay) * 1440.0);
     }
+}
+
+// Sets x instants, with more sets than threads (each set whole on one
+// thread) and fewer (a set's instants in blocks): the one-by-one results.
+TEST(PropagationBatch, ManySetsAtManyInstants) {
+    std::vector<Sgp4State> few = {initialiseSgp4(elementsFromLines(IssLine1, IssLine2)), initialiseSgp4(decayingSet())};
+    for (const ElementSet& e : deepSpaceSets()) few.push_back(initialiseSgp4(e, Sgp4Model::Revised));
+    std::vector<Sgp4State> many;
+    for (int i = 0; i < 60; ++i)
+        for (const Sgp4State& state : few) {
+            ElementSet e = state.elements();
+            e.meanAnomaly += i * 0.1;
+            many.push_back(initialiseSgp4(e, state.model()));
+        }
+    std::vector<JulianDay> instants;
+    for (int k = 0; k < 1440; ++k) instants.push_back(few[0].elements().epochJulianDay - 0.3 + k * (2.5 / 1440.0));
+    for (const std::vector<Sgp4State>* states : {&few, &many}) {
+        for (unsigned threads : {1u, 2u, 4u, 7u}) {
+            SCOPED_TRACE(threads);
+            const std::vector<BatchResult> batch = propagateSetsAtInstants(*states, instants, threads);
+            ASSERT_EQ(batch.size(), states->size() * instants.size());
+            for (std::size_t s = 0; s < states->size(); s += states == &few ? 1 : 7)
+                for (std::size_t k = s % 5; k < instants.size(); k += 5) {
+                    const Sgp4State& state = (*states)[s];
+                    expectSame(batch[s * instants.size() + k], state,
+                               (instants[k] - state.elements().epochJulianDay) * 1440.0);
+                }
+        }
+    }
+    std::vector<BatchResult> wrongSize(few.size() * instants.size() - 1);
+    EXPECT_THROW(propagateSetsAtInstants(few, instants, wrongSize), std::invalid_argument);
+    EXPECT_TRUE(propagateSetsAtInstants({}, instants).empty());
+    EXPECT_TRUE(propagateSetsAtInstants(few, {}).empty());
+}
+
+// Jobs of a few hundred propagations and more go to several threads, never
+// more than asked for or than the process may use.
+TEST(PropagationBatch, ThreadsForAJob) {
+    struct Case {
+        unsigned asked;
+        std::size_t items;
+        unsigned threads;
+    };
+    const Case cases[] = {{4, 0, 1}, {4, 300, 1}, {4, 600, 2}, {4, 979, 3}, {4, 1440, 4}, {4, 1409760, 4},
+                          {1, 1409760, 1}, {15, 2000, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        EXPECT_EQ(batchThreads(c.asked, c.items), c.threads);
+    }
+    EXPECT_EQ(batchThreads(0, 1u << 30), usableProcessors());
+}
+
+// An exception of any share reaches the caller after every share ended.
+TEST(PropagationBatch, AShareExceptionReachesTheCaller) {
+    std::vector<int> done(4, 0);
+    EXPECT_THROW(runInShares(4000, 4,
+                             [&](unsigned share, std::size_t, std::size_t) {
+                                 done[share] = 1;
+                                 if (share == 2) throw std::runtime_error("share 2");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(done, std::vector<int>(4, 1));
 }
 
 // Positions stop at the first time that fails, whichever thread met it.

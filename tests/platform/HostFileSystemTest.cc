@@ -240,6 +240,17 @@ TEST(HostFileSystem, WriteReplacesOnlyRegularFiles) {
     }
 }
 
+TEST(HostFileSystem, FilesAboveTheSizeLimitAreNotRead) {
+    WorkDir dir;
+    dir.write("BIG.TXT", std::string(2000, 'x'));
+    dir.write("SMALL.TXT", std::string(1000, 'x'));
+    HostFileSystem files(dir.path().string(), {});
+    files.limitFileSize(1000);
+    EXPECT_EQ(files.read("small.txt")->size(), 1000u);
+    EXPECT_THROW(files.read("BIG.TXT"), FileError);
+    EXPECT_FALSE(files.read("NONE.TXT"));
+}
+
 // A folder that others may place links in: a link is neither read nor
 // followed by a write, which replaces the link itself.
 TEST(HostFileSystem, WithoutLinksFollowedALinkIsNeitherReadNorWrittenThrough) {

@@ -58,6 +58,14 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
         std::string error;
         return parseEphemerisArguments(args, r, error);
     };
+    const Parse simple = [](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--simple", "--inclination", "28", "--period", "5400", "--launch-utc",
+                                         "2020-01-01T00:00:00"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EphemerisRequest r;
+        std::string error;
+        return parseEphemerisArguments(args, r, error);
+    };
     struct Case {
         const char* command;
         const Parse& parse;
@@ -71,6 +79,11 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
         {"ephemeris", ephemeris, "--from", {"0", "-60"}, {"0x10", "inf"}},
         {"ephemeris", ephemeris, "--to", {"60", "1e3"}, {"0x10", "nan"}},
         {"ephemeris", ephemeris, "--step", {"1", "0.5"}, {"0x10", "0", "-1"}},
+        {"ephemeris --simple", simple, "--inclination", {"28.5", "-90", "180", "-180"},
+         {"1e308", "180.01", "-181", "0x10"}},
+        {"ephemeris --simple", simple, "--period", {"5060", "5400", "864000"}, {"1e300", "1e-300", "0.001", "5059", "864001"}},
+        {"ephemeris --simple", simple, "--time-adjust", {"0", "-1e7", "1e7"}, {"1e300", "1.0001e7"}},
+        {"ephemeris --simple", simple, "--longitude-adjust", {"-360", "360", "1.5"}, {"360.1", "-1e9"}},
     };
     for (const Case& c : cases) {
         for (const std::string& v : c.good) EXPECT_TRUE(c.parse({c.option, v})) << c.command << " " << c.option << " " << v;
@@ -78,6 +91,36 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
             EXPECT_FALSE(c.parse({c.option, v})) << c.command << " " << c.option << " " << v;
             EXPECT_FALSE(c.parse({c.option + "=" + v})) << c.command << " " << c.option << "=" << v;
         }
+    }
+}
+
+}  // namespace
+}  // namespace zentrack
+
+#include <new>
+#include <sstream>
+#include <stdexcept>
+
+namespace zentrack {
+namespace {
+
+TEST(BatchCommand, FailuresEndTheCommandWithAMessageAndStatus1) {
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        int status;
+        std::string message;
+    } const cases[] = {
+        {"memory", [] () -> int { throw std::bad_alloc(); }, 1, "zentrack passes: out of memory\n"},
+        {"an error", [] () -> int { throw std::runtime_error("cannot read X\x1b[2J"); }, 1,
+         "zentrack passes: cannot read X^[[2J\n"},
+        {"anything else", [] () -> int { throw 42; }, 1, "zentrack passes: an unexpected error\n"},
+        {"no failure", [] { return 2; }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        EXPECT_EQ(runGuarded("passes", err, c.run), c.status) << c.what;
+        EXPECT_EQ(err.str(), c.message) << c.what;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -55,6 +57,51 @@ struct Command {
 };
 
 double number(const std::string& field) { return std::stod(field); }
+
+// The text of a run as it is written, standard output and error.
+std::pair<std::string, std::string> rawRun(testing::MemoryFileSystem& files, const std::vector<std::string>& args) {
+    EphemerisRequest request;
+    std::string error;
+    EXPECT_TRUE(parseEphemerisArguments(args, request, error)) << error;
+    std::ostringstream out, err;
+    runEphemeris(request, files, files, out, err);
+    return {out.str(), err.str()};
+}
+
+// Rows computed and formatted on several threads come out byte for byte
+// as on one: a day at 1 s, an orbit that decays in mid-block (the rows
+// before it and the same message), a deep-space set with its resonance
+// over ten days, and the simple model.
+TEST(Ephemeris, ThreadsGiveTheSameBytes) {
+    testing::MemoryFileSystem files;
+    files.files["ELEMENTS.TXT"] = Str3 + Minotaur +
+                                  "MOLNIYA TEST 90002\r\n"
+                                  "1 90002U 20002A   20150.25000000  .00000120  00000-0  10000-3 0  9997\r\n"
+                                  "2 90002  63.0000 120.0000 7100000 270.0000  15.0000  2.00600000  2345\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--elements", "ELEMENTS.TXT", "--satellite", "SGP4", "--step", "1"},
+        {"--elements", "ELEMENTS.TXT", "--satellite", "MINOTAUR", "--step", "0.25", "--to", "7200"},
+        {"--elements", "ELEMENTS.TXT", "--satellite", "MOLNIYA", "--deep-space", "--step", "7", "--from", "-86400",
+         "--to", "864000"},
+        {"--simple", "--inclination", "28.5", "--period", "5400", "--launch-utc", "2026-12-21T03:04:05", "--step",
+         "2"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[args.size() > 3 ? 3 : 1]);
+        std::vector<std::string> one = args;
+        one.insert(one.end(), {"--threads", "1"});
+        const auto expected = rawRun(files, one);
+        EXPECT_GT(std::count(expected.first.begin(), expected.first.end(), '\n'), 10000);
+        for (const char* threads : {"2", "4", "7"}) {
+            SCOPED_TRACE(threads);
+            std::vector<std::string> several = args;
+            several.insert(several.end(), {"--threads", threads});
+            const auto got = rawRun(files, several);
+            EXPECT_TRUE(got.first == expected.first);
+            EXPECT_EQ(got.second, expected.second);
+        }
+    }
+}
 
 TEST(Ephemeris, ElementSetRows) {
     Command c;
@@ -131,9 +178,15 @@ TEST(Ephemeris, Errors) {
         {{"--elements", "E.TXT", "--satellite", "X", "--site", "95,0,0"}, 2, "--site", 0},
         {{"--elements", "E.TXT", "--satellite", "X", "--adapter", "none"}, 2, "--adapter", 0},
         {{"--elements", "E.TXT", "--satellite", "X", "--frobnicate"}, 2, "--frobnicate", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--threads", "0"}, 2, "--threads", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--threads", "257"}, 2, "--threads", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--threads", "2.0"}, 2, "--threads", 0},
+        {{"--elements", "E.TXT", "--satellite", "X", "--threads", "+4"}, 2, "--threads", 0},
         {{"--elements", "E.TXT", "--satellite", "X", "--classic", "--deep-space"}, 2, "--classic or --deep-space", 0},
-        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 1,
+        // A wrong argument, as the help says: status 2.
+        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 2,
          "--launch-utc", 0},
+        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "garbage"}, 2, "--launch-utc", 0},
         // A step below the spacing of doubles at 1e17 (16 s) would print one
         // time again and again; 1e300 rows would never end.
         {{"--elements", "E.TXT", "--satellite", "X", "--from", "1e17", "--to", "1.00000000001e17", "--step", "1"}, 2,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,6 +66,7 @@ std::vector<std::string> split(const std::string& line) { return testing::csvFie
 struct Command {
     testing::MemoryFileSystem files;
     unsigned threads = 2;
+    std::size_t maxKeptPasses = 4'000'000;
     Command() {
         files.files["ELEMENTS.TXT"] = Iss + Minotaur + Geo;
         files.files["ZENTRACK.INI"] = settingsPst();
@@ -80,7 +83,7 @@ struct Command {
         std::ostringstream out, err;
         // 2020-01-01 11:42:47 local: the start when none is given.
         const CivilMicros now = toCivilMicros(CivilDateTime{2020, 1, 1, 11, 42, 47, 0});
-        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads});
+        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads, maxKeptPasses});
         r.out = out.str();
         r.err = err.str();
         if (request.format == PassFormat::Csv) {
@@ -133,7 +136,8 @@ TEST(Passes, StartIsLocalUnlessMarkedUtc) {
     EXPECT_EQ(utc.rows, now.rows);
     EXPECT_EQ(utc.rows[0], split("satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,"
                                  "los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,"
-                                 "sunlit_from_utc,sunlit_to_utc,under_way"));
+                                 "sunlit_from_utc,sunlit_to_utc,under_way,catalogue_number,name,epoch_utc,"
+                                 "element_age_days"));
     EXPECT_EQ(utc.rows[1][0], "ISS (ZARYA)");
     EXPECT_EQ(utc.rows[1][1].size(), std::string("2020-01-02T16:10:16.9Z").size());
 }
@@ -279,6 +283,63 @@ TEST(Passes, SunlitTimesAndVisiblePasses) {
     EXPECT_NE(text.out.find(" *\n          sunlit "), std::string::npos) << text.out;
 }
 
+// The ISS set's epoch is 2020-01-01 19:42:47 UTC: one warning on standard
+// error when some time of the window lies more than 14 days from it, the
+// status as without it.
+TEST(Passes, ElementsFarFromTheWindowAreNamedOnce) {
+    struct Case {
+        std::string start, days, warning;
+    };
+    const std::string tail = "; positions that far from the epoch are unreliable; `zentrack elements fetch --catnr "
+                             "25544` gets current ones\n";
+    const Case cases[] = {
+        {"2020-01-14T19:42:00Z", "0.5", ""},  // 13.5 days after at most
+        {"2020-01-16T20:00:00Z", "1", "zentrack passes: the elements of ISS (ZARYA) are 15 days old at 2020-01-16" + tail},
+        {"2019-12-19T19:00:00Z", "0.5", ""},  // 13 days before
+        {"2019-12-17T19:00:00Z", "0.5",
+         "zentrack passes: the elements of ISS (ZARYA) have their epoch 15 days after 2019-12-17" + tail},
+        // Starts 10 days after the epoch and ends 15 days after it.
+        {"2020-01-11T20:00:00Z", "5",
+         "zentrack passes: the elements of ISS (ZARYA) are 15 days old at 2020-01-16 (the end of the window)" + tail},
+    };
+    for (const Case& k : cases) {
+        Command c;
+        const CommandRun r = c.run(with(IssArgs, {"--start", k.start, "--days", k.days, "--format", "csv"}));
+        EXPECT_EQ(r.status, 0) << k.start;
+        EXPECT_EQ(r.err, k.warning) << k.start;
+        EXPECT_GT(r.rows.size(), 1u) << k.start << ": the passes are listed all the same";
+    }
+    // Of all the sets of a file, one line that counts the old ones.
+    Command c;
+    const CommandRun all = c.run({"--elements", "ELEMENTS.TXT", "--all", "--start", "2020-01-02T00:00:00Z"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.err.find("zentrack passes: 1 of 3 sets are more than 14 days from the window; the farthest, "
+                           "MINOTAUR R/B (28872), is 5146 days from 2020-01-02; `zentrack elements fetch` gets "
+                           "current ones\n"),
+              std::string::npos)
+        << all.err;
+    EXPECT_EQ(all.err.find("the elements of"), std::string::npos) << all.err;
+}
+
+// Memory holds a stated count of passes at most: more end the run with a
+// message and no table, whatever the sets and days.
+TEST(Passes, KeptPassesAreBounded) {
+    Command c;
+    const std::vector<std::string> args = {"--elements", "ELEMENTS.TXT", "--all", "--site", "0,80,0",
+                                           "--start",    "2020-01-02T00:00:00Z", "--format", "csv"};
+    const CommandRun all = c.run(args);
+    ASSERT_EQ(all.status, 0);
+    const std::size_t passes = all.rows.size() - 1;
+    ASSERT_GT(passes, 3u);
+    c.maxKeptPasses = passes;
+    EXPECT_EQ(c.run(args).out, all.out);
+    c.maxKeptPasses = passes - 1;
+    const CommandRun bounded = c.run(args);
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_EQ(bounded.out, "");
+    EXPECT_NE(bounded.err.find("more than " + std::to_string(passes - 1) + " passes"), std::string::npos) << bounded.err;
+}
+
 // --all lists the passes of every set by AOS, the same on any number of
 // threads; json carries the rows of csv.
 TEST(Passes, AllSetsAndJson) {
@@ -313,7 +374,7 @@ TEST(Passes, AllSetsAndJson) {
     EXPECT_EQ(j.out.front(), '[');
     EXPECT_NE(j.out.find("\"aos_utc\": \"" + one.rows[1][1] + "\", \"aos_azimuth_deg\": " + one.rows[1][2]),
               std::string::npos);
-    EXPECT_NE(j.out.find("\"under_way\": null}"), std::string::npos);
+    EXPECT_NE(j.out.find("\"under_way\": null, \"catalogue_number\": "), std::string::npos);
 }
 
 // --deep-space changes the passes of a 12-hour set and nothing of a
@@ -338,6 +399,44 @@ TEST(Passes, ModelOptions) {
     const CommandRun both = c.run(with(molniya, {"--classic", "--deep-space"}));
     EXPECT_EQ(both.status, 2);
     EXPECT_NE(both.err.find("--classic or --deep-space"), std::string::npos) << both.err;
+}
+
+// --all on one thread and on several: the same bytes on standard output
+// and error, for near-Earth, decaying and deep-space sets over a week.
+TEST(Passes, ThreadsGiveTheSameBytes) {
+    Command c;
+    std::string catalogue = c.files.files["ELEMENTS.TXT"];
+    std::ifstream deep(fixtures.parent_path().parent_path() / "orbit" / "fixtures" / "DEEPSPACE.TXT", std::ios::binary);
+    ASSERT_TRUE(deep);
+    catalogue += std::string(std::istreambuf_iterator<char>(deep), {});
+    for (int k = 1; k <= 12; ++k) {
+        // The ISS's set with its node turned, as more satellites.
+        std::string iss = Iss;
+        char node[16];
+        std::snprintf(node, sizeof node, "%8.4f", std::fmod(96.6358 + 29.0 * k, 360.0));
+        const std::size_t line2 = iss.find("\r\n2 ") + 2;
+        iss.replace(line2 + 17, 8, node);
+        iss.replace(line2 + 68, 1, 1, static_cast<char>('0' + checkDigit(iss.substr(line2, 68) + "0")));
+        catalogue += "ISS " + std::to_string(k) + iss.substr(iss.find("\r\n"));
+    }
+    c.files.files["CATALOG.TXT"] = catalogue;
+    for (const char* format : {"csv", "text"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> args = {"--elements", "CATALOG.TXT", "--all", "--deep-space", "--start",
+                                               "2020-06-01T00:00:00Z", "--days", "7", "--format", format};
+        const CommandRun one = c.run(with(args, {"--threads", "1"}));
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_GT(std::count(one.out.begin(), one.out.end(), '\n'), 100);
+        EXPECT_NE(one.out.find("MOLNIYA"), std::string::npos);
+        EXPECT_NE(one.out.find("ISS 12"), std::string::npos);
+        for (const char* threads : {"2", "4", "7"}) {
+            SCOPED_TRACE(threads);
+            const CommandRun several = c.run(with(args, {"--threads", threads}));
+            EXPECT_EQ(several.status, one.status);
+            EXPECT_TRUE(several.out == one.out);
+            EXPECT_EQ(several.err, one.err);
+        }
+    }
 }
 
 // --all reads orbit mean-elements files as well, whatever their format,
@@ -389,7 +488,7 @@ TEST(Passes, SimpleModelMissionSavedByTheTracker) {
     const double period = std::stod(settings.substr(settings.find("\r\n") + 2));
     while (std::getline(lines, line)) {
         const std::vector<std::string> row = split(line);
-        ASSERT_EQ(row.size(), 15u) << line;
+        ASSERT_GE(row.size(), 15u) << line;
         EXPECT_EQ(row[0], "STS-200 TEST");
         ++passes;
         // Seconds from the launch, 2026-12-21 20:00:00 UTC.
@@ -440,6 +539,9 @@ TEST(Passes, Errors) {
         {{"--bogus"}, 2, "unknown argument '--bogus'"},
         {{"--days"}, 2, "--days needs a value"},
         {{"--days", "0"}, 2, "invalid value '0' for --days (more than 0, at most 60)"},
+        {{"--threads", "0"}, 2, "invalid value '0' for --threads (a whole number from 1 to 256)"},
+        {{"--threads=1e1"}, 2, "invalid value '1e1' for --threads (a whole number from 1 to 256)"},
+        {{"--threads", "300"}, 2, "invalid value '300' for --threads (a whole number from 1 to 256)"},
         {{"--days", "60.5"}, 2, "invalid value '60.5' for --days (more than 0, at most 60)"},
         {{"--days=x"}, 2, "invalid value 'x' for --days (more than 0, at most 60)"},
         {{"--min-elevation", "-5.1"}, 2, "invalid value '-5.1' for --min-elevation (-5 to 89 degrees)"},
@@ -541,6 +643,58 @@ TEST(Passes, NoSavedMission) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "zentrack passes: no saved mission; give --elements FILE\n");
     }
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// The csv and json forms name the set of every pass: its catalogue number,
+// its whole name line (these are longer than the 16 characters of the
+// satellite column), its epoch and the age of its elements at TCA.
+TEST(Passes, SetIdentityColumns) {
+    Command c;
+    c.files.files["GNSS.TXT"] = testing::readTextFile(fixtures / "GNSS.TXT");
+    const std::vector<std::string> args = {"--elements", "GNSS.TXT", "--all", "--start", "2021-03-20T12:00:00Z",
+                                           "--days", "1"};
+    const CommandRun csv = c.run(with(args, {"--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_GT(csv.rows.size(), 5u);
+    const std::vector<std::string>& header = csv.rows[0];
+    ASSERT_GE(header.size(), 19u);
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 15, header.begin() + 19),
+              (std::vector<std::string>{"catalogue_number", "name", "epoch_utc", "element_age_days"}));
+    const std::string file = c.files.files["GNSS.TXT"];
+    for (std::size_t k = 1; k < csv.rows.size(); ++k) {
+        const std::vector<std::string>& row = csv.rows[k];
+        SCOPED_TRACE(row[16]);
+        EXPECT_GT(row[16].size(), 16u);
+        EXPECT_EQ(row[16].substr(0, 16), row[0].substr(0, 16));
+        // The number is that of the name's record.
+        const std::size_t at = file.find(row[16] + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(file.substr(at + row[16].size() + 4, 5), row[15]);
+        EXPECT_EQ(row[17], "2021-03-20T12:00:00.000Z");
+        const double age = (julianDayOfIso(row[3]) - julianDayOfIso(row[17])) ;
+        EXPECT_NEAR(std::stod(row[18]), age, 0.0006);
+    }
+    const CommandRun json = c.run(with(args, {"--format", "json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"catalogue_number\": 90102, \"name\": \"GPS BIIR-12 (PRN 23)\", \"epoch_utc\": "
+                            "\"2021-03-20T12:00:00.000Z\", \"element_age_days\": "),
+              std::string::npos);
+
+    // One set by its number; a name found in several sets is refused.
+    const CommandRun one = c.run({"--elements", "GNSS.TXT", "--satellite", "90102", "--start", "2021-03-20T12:00:00Z",
+                                  "--days", "1", "--format", "csv"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (std::size_t k = 1; k < one.rows.size(); ++k) EXPECT_EQ(one.rows[k][16], "GPS BIIR-12 (PRN 23)");
+    const CommandRun several = c.run({"--elements", "GNSS.TXT", "--satellite", "galileo"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_NE(several.err.find("Satellite 'galileo' matches 3 sets"), std::string::npos) << several.err;
+    EXPECT_NE(several.err.find("zentrack passes: 90202  GSAT0102 (GALILEO-FM2)  (*7)\n"), std::string::npos) << several.err;
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for f in bin/zentrack share/zentrack/ZENTRACK.MAP share/zentrack/ZENTRACK.CTY share/zentrack/ISS.TXT \
+for f in bin/zentrack share/zentrack/ZENTRACK.MAP share/zentrack/ZENTRACK.CTY share/zentrack/ZENTRACK.CST \
+         share/zentrack/ISS.TXT \
          share/man/man1/zentrack.1.gz share/applications/zentrack.desktop \
          share/icons/hicolor/256x256/apps/zentrack.png share/icons/hicolor/48x48/apps/zentrack.png; do
     [ -f "$root/usr/$f" ] || fail "the package has no /usr/$f"
@@ -88,22 +89,29 @@ grep -q 'Select desired function' "$user/menu.txt" || fail "--user-dir: no main 
 [ ! -e "$user/ZENTRACK.MAP" ] || fail "--user-dir: the map was copied"
 [ -z "$(find "$scratch/cwd" "$scratch/home" -mindepth 1)" ] || fail "--user-dir wrote outside its folder"
 
+# A map from the unpacked program: Cairo, the font and the coasts it ships.
+(cd "$scratch/run" && "$bin" map --elements "$root/usr/share/zentrack/ISS.TXT" --satellite ISS \
+    --time 2020-01-01T12:00:00Z --terminator --width 720 --out map.png) >"$scratch/map.log" 2>&1 ||
+    { cat "$scratch/map.log"; fail "map from the package"; }
+grep -q 'not found' "$scratch/map.log" && fail "map from the package: $(cat "$scratch/map.log")"
+file "$scratch/run/map.png" | grep -q 'PNG image data, 720 x 360' || fail "map picture size"
+
 # The desktop entry.
 desktop=$root/usr/share/applications/zentrack.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=zentrack --user-dir' "$desktop" || fail "the desktop entry does not start zentrack --user-dir"
 grep -qx 'Icon=zentrack' "$desktop" || fail "the desktop entry has another icon"
 
-# The man page: no groff warnings, and the same switches and options as --help
-# and passes --help.
+# The man page: no groff warnings, and the same switches and options as --help,
+# passes --help and map --help.
 manpage=$scratch/zentrack.1
 gzip -dc "$root/usr/share/man/man1/zentrack.1.gz" >"$manpage"
 warnings=$(groff -man -Tascii -ww -z "$manpage" 2>&1)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 # Wide lines and no hyphenation, so that no option is broken across lines.
 groff -man -Tascii -rLL=400n -rHY=0 "$manpage" 2>/dev/null | col -b >"$scratch/man.txt"
-# The man page documents the passes command's options too.
-{ "$bin" --help; "$bin" passes --help; } >"$scratch/help.txt"
+# The man page documents the passes and map commands' options too.
+{ "$bin" --help; "$bin" passes --help; "$bin" map --help; } >"$scratch/help.txt"
 names() { grep -oE -- '(--[a-z][a-z-]*|(^|[[:space:]])/[A-Z]+\b)' "$1" | tr -d '[:blank:]' | sort -u; }
 names "$scratch/help.txt" >"$scratch/help.names"
 names "$scratch/man.txt" >"$scratch/man.names"

@@ -3,8 +3,13 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
+
+#include "platform/PngWriter.h"
 
 namespace zentrack {
 
@@ -90,7 +95,8 @@ std::string renderChart(ChartFormat format, int width, int height, const std::st
     std::string bytes;
     cairo_surface_t* raw = nullptr;
     switch (format) {
-        case ChartFormat::Png: raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); break;
+        // Every picture paints its background first: no transparency.
+        case ChartFormat::Png: raw = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height); break;
         case ChartFormat::Svg:
             raw = cairo_svg_surface_create_for_stream(appendBytes, &bytes, width, height);
             cairo_svg_surface_restrict_to_version(raw, CAIRO_SVG_VERSION_1_1);
@@ -117,8 +123,25 @@ std::string renderChart(ChartFormat format, int width, int height, const std::st
         check(cairo_status(cr.get()), "cannot draw the picture");
     }
     if (format == ChartFormat::Png) {
+        // libpng at a fast setting: Cairo's own PNG writer tries every row
+        // filter at zlib's default level, which takes three times as long
+        // as the drawing.
         cairo_surface_flush(surface.get());
-        check(cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes), "cannot encode the PNG");
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        std::uint8_t* to = rgb.data();
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, row + 4 * x, 4);  // 0xXXRRGGBB in the machine's byte order
+                *to++ = static_cast<std::uint8_t>(pixel >> 16);
+                *to++ = static_cast<std::uint8_t>(pixel >> 8);
+                *to++ = static_cast<std::uint8_t>(pixel);
+            }
+        }
+        bytes = encodeRgbPng(width, height, rgb.data());
     } else {
         cairo_surface_finish(surface.get());
         check(cairo_surface_status(surface.get()), "cannot write the picture");
