@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -195,6 +196,24 @@ bool isDecimalNumber(const std::string& text) {
     return i == text.size();
 }
 }  // namespace
+
+bool parseCommandTime(const std::string& given, CivilMicros& time, bool& isUtc) {
+    std::string text = given;
+    isUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+    if (isUtc) text.pop_back();
+    CivilDateTime c;
+    char t = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
+                    &c.second, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
+        return false;
+    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
+        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+        return false;
+    time = toCivilMicros(c);
+    return true;
+}
 
 bool parseNumber(const std::string& text, double& value) {
     if (!isDecimalNumber(text)) return false;

@@ -12,6 +12,7 @@
 
 #include "core/ProgramState.h"
 #include "orbit/ElementFile.h"
+#include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
@@ -116,6 +117,12 @@ struct CommandFiles {
     explicit CommandFiles(const std::string& elementFile);
     HostFileSystem settings, elements;
 };
+
+// A time of a batch command (passes --start, ephemeris --start and
+// --stop, map --time): YYYY-MM-DDTHH:MM:SS, local time of ZENTRACK.INI's
+// UTC offset, or UTC with a trailing Z (isUtc); years 1900 to 2099.
+bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc);
+constexpr const char* CommandTimeForms = "YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099";
 
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
