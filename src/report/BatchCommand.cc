@@ -47,11 +47,7 @@ BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsF
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
-    site.siteName = "--site";
-    site.siteLatitudeDeg = latitudeDeg;
-    site.siteLongitudeDeg = longitudeDeg;
-    site.siteElevationM = elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+    site = siteAt("--site", longitudeDeg, latitudeDeg, elevationM);
 }
 
 double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
@@ -197,8 +193,14 @@ bool isDecimalNumber(const std::string& text) {
 }
 }  // namespace
 
-bool parseCommandTime(const std::string& given, CivilMicros& time, bool& isUtc) {
-    std::string text = given;
+bool parseNumber(const std::string& text, double& value) {
+    if (!isDecimalNumber(text)) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc) {
     isUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
     if (isUtc) text.pop_back();
     CivilDateTime c;
@@ -211,15 +213,8 @@ bool parseCommandTime(const std::string& given, CivilMicros& time, bool& isUtc) 
     if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
         c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
         return false;
-    time = toCivilMicros(c);
+    start = toCivilMicros(c);
     return true;
-}
-
-bool parseNumber(const std::string& text, double& value) {
-    if (!isDecimalNumber(text)) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 namespace {
@@ -288,11 +283,7 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
         message = "no city in ZENTRACK.CTY contains '" + search + "' (give " + SiteForms + ")";
         return SiteChoice::CityNotFound;
     }
-    site.siteName = chosen.name;
-    site.siteLatitudeDeg = chosen.latitudeDeg;
-    site.siteLongitudeDeg = chosen.longitudeDeg;
-    site.siteElevationM = chosen.elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(chosen.elevationM);
+    site = siteAt(chosen.name, chosen.longitudeDeg, chosen.latitudeDeg, chosen.elevationM);
     if (matches > 1)
         message = std::to_string(matches) + " cities of ZENTRACK.CTY contain '" + search + "'; the site is the first, " +
                   chosen.name;

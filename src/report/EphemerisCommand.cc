@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/CityFile.h"
+#include "files/ValueRanges.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/OrbitErrors.h"
@@ -282,6 +283,7 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (option == "--deep-space" || option == "--classic") continue;
         bool ok = true;
+        std::string range;
         if (option == "--elements") r.elementFile = value, haveElements = true;
         else if (option == "--satellite") r.satellite = value, haveSatellite = true;
         else if (option == "--launch-utc") r.launchUtc = value, haveLaunch = true;
@@ -290,16 +292,30 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         else if (option == "--from") ok = parseNumber(value, r.fromSeconds);
         else if (option == "--to") ok = parseNumber(value, r.toSeconds);
         else if (option == "--step") ok = parseNumber(value, r.stepSeconds) && r.stepSeconds > 0;
-        else if (option == "--start") ok = parseCommandTime(value, r.start, r.startIsUtc), r.haveStart = true;
-        else if (option == "--stop") ok = parseCommandTime(value, r.stop, r.stopIsUtc), r.haveStop = true;
-        else if (option == "--inclination") ok = parseNumber(value, r.inclinationDeg), haveInclination = true;
-        else if (option == "--period") ok = parseNumber(value, r.periodSeconds) && r.periodSeconds > 0, havePeriod = true;
-        else if (option == "--longitude-adjust") ok = parseNumber(value, r.longitudeAdjustDeg);
-        else if (option == "--time-adjust") ok = parseNumber(value, r.timeAdjustSeconds);
+        else if (option == "--start") {
+            ok = parseStartTime(value, r.start, r.startIsUtc), r.haveStart = true;
+            range = " (" + std::string(StartTimeForm) + ")";
+        } else if (option == "--stop") {
+            ok = parseStartTime(value, r.stop, r.stopIsUtc), r.haveStop = true;
+            range = " (" + std::string(StartTimeForm) + ")";
+        }
+        // The simple model's values within the bounds the settings file
+        // keeps them in (the program computes with nothing beyond).
+        else if (option == "--inclination")
+            ok = parseNumber(value, r.inclinationDeg) && isInclination(r.inclinationDeg), haveInclination = true,
+            range = " (-180 to 180 degrees)";
+        else if (option == "--period")
+            ok = parseNumber(value, r.periodSeconds) && isOrbitPeriod(r.periodSeconds), havePeriod = true,
+            range = " (5060 to 864000 seconds)";
+        else if (option == "--longitude-adjust")
+            ok = parseNumber(value, r.longitudeAdjustDeg) && isLongitudeAdjustment(r.longitudeAdjustDeg),
+            range = " (-360 to 360 degrees)";
+        else if (option == "--time-adjust")
+            ok = parseNumber(value, r.timeAdjustSeconds) && isTimeAdjustment(r.timeAdjustSeconds),
+            range = " (-1e7 to 1e7 seconds)";
         else if (option == "--threads") ok = parseThreadCount(value, r.threads);
         if (!ok) {
-            error = "invalid value '" + value + "' for " + option +
-                    (option == "--start" || option == "--stop" ? " (" + std::string(CommandTimeForms) + ")" : "");
+            error = "invalid value '" + value + "' for " + option + range;
             return false;
         }
     }
@@ -322,6 +338,11 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         }
         if (!haveInclination || !havePeriod || !haveLaunch) {
             error = "--simple needs --inclination, --period and --launch-utc";
+            return false;
+        }
+        double launchDate = 0, launchSeconds = 0;
+        if (!parseLaunchUtc(r.launchUtc, launchDate, launchSeconds)) {
+            error = "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'";
             return false;
         }
     } else if (!haveElements || !haveSatellite) {

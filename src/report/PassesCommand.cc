@@ -57,9 +57,7 @@ void report(std::ostream& err, const std::string& text, const std::string& comma
 
 // --start: the batch commands' one time parser (report/BatchCommand.h).
 bool parseStart(const std::string& text, PassesRequest& r) {
-    if (!parseCommandTime(text, r.start, r.startIsUtc)) return false;
-    r.haveStart = true;
-    return true;
+    return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
 
 // ------------------------------------------------------------ text helpers

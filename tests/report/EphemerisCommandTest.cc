@@ -186,8 +186,10 @@ TEST(Ephemeris, Errors) {
         {{"--elements", "E.TXT", "--satellite", "X", "--threads", "2.0"}, 2, "--threads", 0},
         {{"--elements", "E.TXT", "--satellite", "X", "--threads", "+4"}, 2, "--threads", 0},
         {{"--elements", "E.TXT", "--satellite", "X", "--classic", "--deep-space"}, 2, "--classic or --deep-space", 0},
-        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 1,
+        // A wrong argument, as the help says: status 2.
+        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "2026-02-30T10:00:00"}, 2,
          "--launch-utc", 0},
+        {{"--simple", "--inclination", "28", "--period", "5400", "--launch-utc", "garbage"}, 2, "--launch-utc", 0},
         // A step below the spacing of doubles at 1e17 (16 s) would print one
         // time again and again; 1e300 rows would never end.
         {{"--elements", "E.TXT", "--satellite", "X", "--from", "1e17", "--to", "1.00000000001e17", "--step", "1"}, 2,
