@@ -55,6 +55,7 @@ void report(std::ostream& err, const std::string& text, const std::string& comma
     reportError(err, command, text);
 }
 
+// --start: the batch commands' one time parser (report/BatchCommand.h).
 bool parseStart(const std::string& text, PassesRequest& r) {
     return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
@@ -777,14 +778,6 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 }
 
 }  // namespace
-
-bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
-    PassesRequest r;
-    if (!parseStart(text, r)) return false;
-    time = r.start;
-    isUtc = r.startIsUtc;
-    return true;
-}
 
 bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
                             const std::string& elementFile, const std::string& satellite, const std::string& command,
