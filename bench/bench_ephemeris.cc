@@ -1,7 +1,8 @@
 // Speed of the ephemeris command: a day of the ISS at 1-second steps
-// (86,401 rows of 14 numbers), written to a stream that discards the text,
-// and the row formatting alone. Run:
-//   build/bench_ephemeris --benchmark_min_time=1
+// (86,401 rows of 14 numbers) on 1 and 4 threads, written to a stream that
+// discards the text, and the row formatting alone. Run (pinned, as the
+// figures are measured):
+//   taskset -c 2-5 build/bench_ephemeris --benchmark_min_time=1
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -47,6 +48,7 @@ void BM_EphemerisDayAtOneSecond(benchmark::State& bench) {
     request.fromSeconds = 0;
     request.toSeconds = 86400;
     request.stepSeconds = 1;
+    request.threads = static_cast<unsigned>(bench.range(0));
     std::size_t bytes = 0;
     for (auto _ : bench) {
         CountingBuffer buffer;
@@ -57,7 +59,7 @@ void BM_EphemerisDayAtOneSecond(benchmark::State& bench) {
     }
     bench.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EphemerisDayAtOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EphemerisDayAtOneSecond)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number text alone, over values of the sizes the rows carry.
 void BM_Significant15(benchmark::State& bench) {

@@ -10,6 +10,7 @@
 #include "dialogs/ProgramHeader.h"
 #include "display/StatusPanel.h"
 #include "files/ItemFile.h"
+#include "files/ValueRanges.h"
 #include "orbit/SimpleOrbit.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
@@ -145,7 +146,8 @@ double launchDateWithCarry(double seconds, double dateJd) {
 bool altitudeUsable(double altitudeNm) {
     const double radiusM = altitudeNm * simple::MetresPerNauticalMile + simple::EarthRadiusM;
     if (!(radiusM > 0.0) || !std::isfinite(radiusM)) return false;
-    return std::isfinite(std::pow(radiusM, 1.5));
+    // A period the settings file can keep: at the Earth's radius to 10 days.
+    return std::isfinite(std::pow(radiusM, 1.5)) && isOrbitPeriod(periodFromAltitude(altitudeNm) * 60.0);
 }
 
 void convertLaunchLocalToUtc(ProgramState& state) {
@@ -237,7 +239,7 @@ void askNewInclination(Context& ctx) {
             m.inclinationDeg = numericValue(entry.text.empty() ? std::string(DefaultInclinationText) : entry.text);
             return formatPicture("####.### degrees", m.inclinationDeg);
         });
-        if (!(m.inclinationDeg > MaxInclinationDeg)) return;
+        if (!(m.inclinationDeg > MaxInclinationDeg) && isInclination(m.inclinationDeg)) return;
         ctx.platform.screen.locate(14, 1);
         ctx.platform.screen.print("  Maximum inclination for this program is " +
                                   formatGeneral(StatedMaxInclinationDeg) + " degrees\n");
@@ -457,7 +459,8 @@ void askInclination(Context& ctx) {
                 "Enter ORBIT INCLINATION (degrees) " + formatPicture("[##.####" + Degree + "]:  ", m.inclinationDeg)};
     field.reader = Reader::PlainLine;
     askField(ctx, field, [&](const Entry& entry) {
-        if (!entry.text.empty()) m.inclinationDeg = numericValue(entry.text);
+        // An inclination beyond 180 degrees either way keeps the old one.
+        if (!entry.text.empty() && isInclination(numericValue(entry.text))) m.inclinationDeg = numericValue(entry.text);
         return formatPicture("  ##.####" + Degree, m.inclinationDeg);
     });
 }
@@ -492,14 +495,17 @@ void askCorrections(Context& ctx) {
                         formatPicture("[####.###" + Degree + "]:  ", m.longitudeAdjustDeg)};
     longitude.reader = Reader::PlainLine;
     askField(ctx, longitude, [&](const Entry& entry) {
-        if (!entry.text.empty()) m.longitudeAdjustDeg = numericValue(entry.text);
+        // Corrections beyond what the settings file keeps leave the old ones.
+        if (!entry.text.empty() && isLongitudeAdjustment(numericValue(entry.text)))
+            m.longitudeAdjustDeg = numericValue(entry.text);
         return formatPicture("####.###" + Degree, m.longitudeAdjustDeg);
     });
     Field time{18, 1,
                "Enter TIME adjust (min)            " + formatPicture("[###.###]:  ", m.timeAdjustSeconds / 60.0)};
     time.reader = Reader::PlainLine;
     askField(ctx, time, [&](const Entry& entry) {
-        if (!entry.text.empty()) m.timeAdjustSeconds = numericValue(entry.text) * 60.0;
+        if (!entry.text.empty() && isTimeAdjustment(numericValue(entry.text) * 60.0))
+            m.timeAdjustSeconds = numericValue(entry.text) * 60.0;
         return formatPicture("####.###", m.timeAdjustSeconds / 60.0);
     });
 }

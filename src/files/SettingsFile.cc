@@ -45,9 +45,10 @@ bool isSavedPeriod(double seconds) { return seconds == 0.0 || isOrbitPeriod(seco
 bool readMissionLines(ItemReader& in, ProgramState& s) {
     SavedMission& saved = s.savedMission;
     return in.readText(s.lastMissionTitle) && readInRange(in, saved.period, isSavedPeriod) &&
-           in.readNumber(saved.inclination) && readInRange(in, saved.referenceDate, isCalendarDay) &&
+           readInRange(in, saved.inclination, isInclination) && readInRange(in, saved.referenceDate, isCalendarDay) &&
            readInRange(in, saved.referenceTime, isTimeOfDay) && in.readInt16(s.options.savedGridLines) &&
-           in.readNumber(saved.longitudeAdjustment) && in.readNumber(saved.orbitTimeAdjustment);
+           readInRange(in, saved.longitudeAdjustment, isLongitudeAdjustment) &&
+           readInRange(in, saved.orbitTimeAdjustment, isTimeAdjustment);
 }
 
 // Line 6: node data and tracking stations, applied only at start-up.
@@ -90,8 +91,7 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
           readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
           readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
-    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
-    s.site = site;
+    s.site = siteAt(site.siteName, site.siteLongitudeDeg, site.siteLatitudeDeg, site.siteElevationM);
     return true;
 }
 

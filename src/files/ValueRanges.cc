@@ -12,7 +12,13 @@ bool within(double value, double low, double high) { return std::isfinite(value)
 
 }  // namespace
 
-bool isOrbitPeriod(double seconds) { return within(seconds, 0.0, 10 * 86400.0) && seconds > 0.0; }
+bool isOrbitPeriod(double seconds) { return within(seconds, 5060.0, 10 * 86400.0); }
+
+bool isInclination(double degrees) { return within(degrees, -180.0, 180.0); }
+
+bool isTimeAdjustment(double seconds) { return within(seconds, -1e7, 1e7); }
+
+bool isLongitudeAdjustment(double degrees) { return within(degrees, -360.0, 360.0); }
 
 bool isUtcOffset(double hours) { return within(hours, -24.0, 24.0); }
 

@@ -5,8 +5,16 @@
 
 namespace zentrack {
 
-// Orbital period in seconds: above 0, at most 10 days.
+// The simple model's mission values, bounds that only keep the program
+// computing (the F4 dialog has stricter rules of its own). Orbital period
+// in seconds: from 5060 s (an orbit at the Earth's radius) to 10 days.
 bool isOrbitPeriod(double seconds);
+// Inclination in degrees: at most 180 either way.
+bool isInclination(double degrees);
+// The time adjustment in seconds: at most 1e7 either way.
+bool isTimeAdjustment(double seconds);
+// The longitude adjustment in degrees: at most 360 either way.
+bool isLongitudeAdjustment(double degrees);
 // UTC offset in hours: at most 24 either way.
 bool isUtcOffset(double hours);
 // A Julian day that the calendar can turn into a date.

@@ -184,6 +184,8 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
         }
         ++search.recordNumber;
         search.recordName = recordNameOf(nameLine);
+        search.nameLine = nameLine;
+        search.catalogueNumber.reset();
         if (!matches(search)) {
             // Skip the record's two lines unread; a file that ends inside
             // them is faulty.
@@ -200,6 +202,7 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
     if (file.atEnd()) return RecordResult::recordFaulty;
     const std::string line1 = file.readLine();
     if (line1.empty() || line1[0] != '1') return RecordResult::recordFaulty;
+    if (line1.size() >= 7) search.catalogueNumber = decodeCatalogueNumber(columns(line1, 3, 7));
     bool readFields = true;
     if (line1.size() != 69) {
         faulty = true;

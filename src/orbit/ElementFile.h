@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/ProgramState.h"
@@ -40,6 +41,10 @@ struct ElementSearch {
     int recordNumber = 0;       // name lines met since the file was opened
     std::string lastCommentLine;
     std::string recordName;     // the current record's name
+    std::string nameLine;       // and its whole name line
+    // The catalogue number of its line 1 (columns 3-7), also when the
+    // record is faulty; none when that line lacks a readable one.
+    std::optional<long> catalogueNumber;
 };
 
 // The check digit of a line: the digits and '-' (as 1) of every character

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "orbit/FirstException.h"
@@ -73,8 +74,15 @@ std::vector<BatchResult> propagateSetsAt(const std::vector<Sgp4State>& states, J
 
 std::vector<BatchResult> propagateSetsAtInstants(const std::vector<Sgp4State>& states,
                                                  const std::vector<JulianDay>& instants, unsigned threads) {
+    std::vector<BatchResult> out(states.size() * instants.size());
+    propagateSetsAtInstants(states, instants, out, threads);
+    return out;
+}
+
+void propagateSetsAtInstants(const std::vector<Sgp4State>& states, const std::vector<JulianDay>& instants,
+                             std::span<BatchResult> out, unsigned threads) {
     const std::size_t sets = states.size(), times = instants.size();
-    std::vector<BatchResult> out(sets * times);
+    if (out.size() != sets * times) throw std::invalid_argument("propagateSetsAtInstants: results of the wrong size");
     const unsigned n = batchThreads(threads, sets * times);
     // Blocks of one set's instants: the whole day of a set, or with fewer
     // sets than threads a part of it, taken in turn by the threads as they
@@ -95,7 +103,6 @@ std::vector<BatchResult> propagateSetsAtInstants(const std::vector<Sgp4State>& s
                 row[k] = propagateOne(state, integrator, (instants[k] - epoch) * 1440.0);
         }
     });
-    return out;
 }
 
 PositionBatch computePositions(const MissionOrbit& orbit, const std::vector<double>& seconds, unsigned threads) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -56,6 +57,11 @@ std::vector<BatchResult> propagateSetsAt(const std::vector<Sgp4State>& states, J
 // threads the sets' instants are cut into blocks.
 std::vector<BatchResult> propagateSetsAtInstants(const std::vector<Sgp4State>& states,
                                                  const std::vector<JulianDay>& instants, unsigned threads = 0);
+// The same into the caller's results (states.size() x instants.size() of
+// them), which a job repeated over many days can keep: each thread writes
+// the results of its own blocks, and no memory is cleared first.
+void propagateSetsAtInstants(const std::vector<Sgp4State>& states, const std::vector<JulianDay>& instants,
+                             std::span<BatchResult> results, unsigned threads = 0);
 
 // The positions of a mission orbit at many times (elapsed seconds, as
 // computePosition takes them), up to the first time whose position cannot

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -11,6 +12,7 @@
 #include "files/CityDialog.h"
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
+#include "orbit/Alpha5.h"
 #include "orbit/OmmReader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/UpperCase.h"
@@ -45,11 +47,7 @@ BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsF
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
-    site.siteName = "--site";
-    site.siteLatitudeDeg = latitudeDeg;
-    site.siteLongitudeDeg = longitudeDeg;
-    site.siteElevationM = elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+    site = siteAt("--site", longitudeDeg, latitudeDeg, elevationM);
 }
 
 double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
@@ -202,6 +200,23 @@ bool parseNumber(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc) {
+    isUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+    if (isUtc) text.pop_back();
+    CivilDateTime c;
+    char t = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
+                    &c.second, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
+        return false;
+    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
+        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+        return false;
+    start = toCivilMicros(c);
+    return true;
+}
+
 namespace {
 
 // The comma-separated numbers of a text, false when one is not a number.
@@ -268,11 +283,7 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
         message = "no city in ZENTRACK.CTY contains '" + search + "' (give " + SiteForms + ")";
         return SiteChoice::CityNotFound;
     }
-    site.siteName = chosen.name;
-    site.siteLatitudeDeg = chosen.latitudeDeg;
-    site.siteLongitudeDeg = chosen.longitudeDeg;
-    site.siteElevationM = chosen.elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(chosen.elevationM);
+    site = siteAt(chosen.name, chosen.longitudeDeg, chosen.latitudeDeg, chosen.elevationM);
     if (matches > 1)
         message = std::to_string(matches) + " cities of ZENTRACK.CTY contain '" + search + "'; the site is the first, " +
                   chosen.name;
@@ -318,7 +329,7 @@ namespace {
 // the record search picks one ("*", "*N", or a part of the name in
 // capitals), with the full precision of its values.
 ElementLookup findOmmElementSet(const std::string& contents, const std::string& name, RecordMessages& messages,
-                                ElementSet& elements, std::string& recordName) {
+                                ElementSet& elements, std::string& recordName, std::string& nameLine) {
     const OmmReadResult omm = readOmm(contents);
     if (!omm.error.empty()) {
         messages.line(omm.error);
@@ -336,19 +347,19 @@ ElementLookup findOmmElementSet(const std::string& contents, const std::string& 
             return ElementLookup::Faulty;
         }
         recordName = ommSetName(record.objectName);
+        nameLine = record.objectName;
         return ElementLookup::Found;
     }
     return ElementLookup::NotFound;
 }
 
-}  // namespace
-
-ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
-                             RecordMessages& messages, ElementSet& elements, std::string& recordName) {
+ElementLookup findElementSetNamed(FileSystem& files, const std::string& path, const std::string& name,
+                                  RecordMessages& messages, ElementSet& elements, std::string& recordName,
+                                  std::string& nameLine) {
     const std::optional<std::string> contents = files.read(plainFileName(path));
     if (!contents) return ElementLookup::FileMissing;
     if (detectOmmFormat(*contents) != OmmFormat::None)
-        return findOmmElementSet(*contents, name, messages, elements, recordName);
+        return findOmmElementSet(*contents, name, messages, elements, recordName, nameLine);
     ElementFileReader file(*contents);
     ElementSearch search;
     search.requestedName = upper(name);
@@ -358,7 +369,22 @@ ElementLookup findElementSet(FileSystem& files, const std::string& path, const s
     convertEpoch(elements);
     convertUnits(elements);
     recordName = search.recordName;
+    nameLine = search.nameLine;
     return ElementLookup::Found;
+}
+
+}  // namespace
+
+ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName,
+                             std::string* nameLine) {
+    std::string line;
+    const ElementLookup result = findElementSetNamed(files, path, name, messages, elements, recordName, line);
+    if (nameLine) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        *nameLine = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    }
+    return result;
 }
 
 std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name) {
@@ -368,6 +394,173 @@ std::string elementLookupMessage(ElementLookup result, const std::string& path, 
         case ElementLookup::Faulty: return "Problems with data in file " + path;
         default: return "";
     }
+}
+
+namespace {
+
+std::string withoutOuterBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Collects the messages of one record's checks.
+class CollectedMessages : public RecordMessages {
+public:
+    void line(const std::string& text) override {
+        const std::string t = withoutOuterBlanks(text);
+        if (!t.empty()) lines.push_back(t);
+    }
+    std::vector<std::string> lines;
+};
+
+void readOmmCatalogue(const std::string& contents, ElementCatalogue& catalogue) {
+    const OmmReadResult omm = readOmm(contents);
+    catalogue.error = omm.error;
+    catalogue.problems = omm.problems;
+    int number = 0;
+    for (const OmmRecord& record : omm.records) {
+        CatalogueRecord r;
+        r.recordNumber = ++number;
+        r.name = withoutOuterBlanks(record.objectName);
+        r.setName = ommSetName(record.objectName);
+        r.catalogueNumber = record.catalogueNumber;
+        std::string problem;
+        r.usable = elementSetFromOmm(record, r.elements, problem);
+        if (!r.usable) r.problems.push_back(record.objectName + ": " + problem);
+        catalogue.records.push_back(r);
+    }
+}
+
+void readTwoLineCatalogue(const std::string& contents, ElementCatalogue& catalogue) {
+    ElementFileReader file(contents);
+    ElementSearch search;
+    for (;;) {
+        CatalogueRecord r;
+        CollectedMessages messages;
+        search.requestedName = "*";
+        const RecordResult result = findElementRecord(file, search, r.elements, messages);
+        if (result == RecordResult::recordNotFound) break;
+        r.recordNumber = search.recordNumber;
+        r.name = withoutOuterBlanks(search.nameLine);
+        r.setName = search.recordName;
+        r.catalogueNumber = search.catalogueNumber;
+        r.usable = result == RecordResult::recordFound;
+        r.problems = messages.lines;
+        if (r.usable) {
+            convertEpoch(r.elements);
+            convertUnits(r.elements);
+        }
+        catalogue.records.push_back(r);
+        if (file.atEnd()) break;
+    }
+}
+
+// The catalogue number a --satellite value gives: digits (up to six), or
+// a letter and four digits (Alpha-5).
+std::optional<long> wantedNumber(const std::string& text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::strtol(text.c_str(), nullptr, 10);
+    if (text.size() == 5) return decodeCatalogueNumber(upper(text));
+    return std::nullopt;
+}
+
+SatelliteChoice choiceOf(const ElementCatalogue& catalogue, std::vector<std::size_t> matches) {
+    SatelliteChoice c;
+    c.candidates = std::move(matches);
+    if (c.candidates.empty()) return c;
+    c.index = c.candidates[0];
+    if (c.candidates.size() > 1) c.result = SatelliteLookupResult::Ambiguous;
+    else c.result = catalogue.records[c.index].usable ? SatelliteLookupResult::Found : SatelliteLookupResult::Faulty;
+    return c;
+}
+
+}  // namespace
+
+ElementCatalogue readElementCatalogue(FileSystem& files, const std::string& path) {
+    ElementCatalogue catalogue;
+    const std::optional<std::string> contents = files.read(plainFileName(path));
+    if (!contents) return catalogue;
+    catalogue.fileFound = true;
+    if (detectOmmFormat(*contents) != OmmFormat::None) readOmmCatalogue(*contents, catalogue);
+    else readTwoLineCatalogue(*contents, catalogue);
+    return catalogue;
+}
+
+SatelliteChoice chooseSatellite(const ElementCatalogue& catalogue, const std::string& wanted) {
+    const std::vector<CatalogueRecord>& records = catalogue.records;
+    const std::string text = withoutOuterBlanks(wanted);
+    auto all = [&](auto&& test) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (test(records[i])) found.push_back(i);
+        return found;
+    };
+    if (text == "*") return choiceOf(catalogue, records.empty() ? std::vector<std::size_t>{} : std::vector<std::size_t>{0});
+    if (text.size() > 1 && text[0] == '*' &&
+        std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::string digits = text.substr(1);
+        const long n = digits.size() > 9 ? -1 : std::strtol(digits.c_str(), nullptr, 10);
+        if (n < 1 || static_cast<std::size_t>(n) > records.size()) return {};
+        return choiceOf(catalogue, {static_cast<std::size_t>(n - 1)});
+    }
+    if (const std::optional<long> number = wantedNumber(text)) {
+        std::vector<std::size_t> found = all([&](const CatalogueRecord& r) { return r.catalogueNumber == number; });
+        if (!found.empty()) return choiceOf(catalogue, found);
+    }
+    const std::string key = upper(text);
+    std::vector<std::size_t> exact = all([&](const CatalogueRecord& r) { return upper(r.name) == key; });
+    if (!exact.empty()) return choiceOf(catalogue, exact);
+    return choiceOf(catalogue, all([&](const CatalogueRecord& r) { return upper(r.name).find(key) != std::string::npos; }));
+}
+
+std::vector<std::string> satelliteChoiceMessage(const ElementCatalogue& catalogue, const SatelliteChoice& choice,
+                                                const std::string& path, const std::string& wanted) {
+    std::vector<std::string> lines;
+    const std::string asked = withoutOuterBlanks(wanted);
+    switch (choice.result) {
+        case SatelliteLookupResult::Found: break;
+        case SatelliteLookupResult::NotFound: lines.push_back("Satellite '" + upper(asked) + "' not found!"); break;
+        case SatelliteLookupResult::Faulty:
+            lines = catalogue.records[choice.index].problems;
+            lines.push_back("Problems with data in file " + path);
+            break;
+        case SatelliteLookupResult::Ambiguous: {
+            constexpr std::size_t Shown = 10;
+            lines.push_back("Satellite '" + asked + "' matches " + std::to_string(choice.candidates.size()) +
+                            " sets of " + path + "; give its catalogue number, its whole name or *N:");
+            for (std::size_t k = 0; k < choice.candidates.size() && k < Shown; ++k) {
+                const CatalogueRecord& r = catalogue.records[choice.candidates[k]];
+                const std::string number = r.catalogueNumber ? std::to_string(*r.catalogueNumber) : "?";
+                lines.push_back(number + "  " + r.name + "  (*" + std::to_string(r.recordNumber) + ")" +
+                                (r.usable ? "" : ", faulty"));
+            }
+            if (choice.candidates.size() > Shown)
+                lines.push_back("and " + std::to_string(choice.candidates.size() - Shown) + " more");
+            break;
+        }
+    }
+    return lines;
+}
+
+std::optional<CatalogueRecord> lookUpSatellite(FileSystem& files, const std::string& path, const std::string& wanted,
+                                               std::vector<std::string>& messageLines) {
+    messageLines.clear();
+    const ElementCatalogue catalogue = readElementCatalogue(files, path);
+    if (!catalogue.fileFound) {
+        messageLines.push_back(elementLookupMessage(ElementLookup::FileMissing, path, wanted));
+        return std::nullopt;
+    }
+    if (!catalogue.error.empty()) {
+        messageLines.push_back(catalogue.error);
+        messageLines.push_back(elementLookupMessage(ElementLookup::Faulty, path, wanted));
+        return std::nullopt;
+    }
+    const SatelliteChoice choice = chooseSatellite(catalogue, wanted);
+    if (choice.result == SatelliteLookupResult::Found) return catalogue.records[choice.index];
+    messageLines = satelliteChoiceMessage(catalogue, choice, path, wanted);
+    return std::nullopt;
 }
 
 }  // namespace zentrack

@@ -12,6 +12,7 @@
 
 #include "core/ProgramState.h"
 #include "orbit/ElementFile.h"
+#include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
 #include "platform/VirtualDisplay.h"
@@ -120,6 +121,12 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
+// A time of a batch command (passes and follow --start, ephemeris --start
+// and --stop, map --time): YYYY-MM-DDTHH:MM:SS, local time of
+// ZENTRACK.INI's UTC offset, or UTC with a trailing Z (isUtc); years 1900
+// to 2099. The time as counted by platform/CivilTime.
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc);
+inline constexpr const char* StartTimeForm = "YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099";
 // The value of --threads: a whole number of threads in decimal digits,
 // 1 to MaxBatchThreads.
 constexpr unsigned MaxBatchThreads = 256;
@@ -140,11 +147,64 @@ std::string ommSetName(const std::string& objectName);
 // message (CSV, XML, JSON or KVN, told by its content) is read with the
 // full precision of its values.
 enum class ElementLookup { Found, FileMissing, NotFound, Faulty };
+// nameLine, when given, receives the record's whole name line (object
+// name) without outer blanks.
 ElementLookup findElementSet(FileSystem& files, const std::string& path, const std::string& name,
-                             RecordMessages& messages, ElementSet& elements, std::string& recordName);
+                             RecordMessages& messages, ElementSet& elements, std::string& recordName,
+                             std::string* nameLine = nullptr);
 
 // Reports a lookup that failed, in the program's words: "File X not
 // found!", "Satellite 'X' not found!", "Problems with data in file X".
 std::string elementLookupMessage(ElementLookup result, const std::string& path, const std::string& name);
+
+// One record of an element file (a two-line file or an orbit
+// mean-elements message) as the batch commands see it.
+struct CatalogueRecord {
+    int recordNumber = 0;   // 1 for the first record of the file
+    std::string name;       // the whole name line (object name), without outer blanks
+    std::string setName;    // the name as the F2 dialog shows it: at most 16 characters
+    std::optional<long> catalogueNumber;  // of line 1 (Alpha-5 too); none when unreadable
+    bool usable = false;
+    // The messages of the record's checks (why it cannot be used).
+    std::vector<std::string> problems;
+    ElementSet elements;  // converted to the propagator's units when usable
+};
+
+// Every record of a file, faulty ones included (a two-line record whose
+// lines are cut off or damaged, an object the program cannot use).
+struct ElementCatalogue {
+    bool fileFound = false;
+    std::string error;                  // the file as a whole cannot be read
+    std::vector<std::string> problems;  // objects of a message left out as unreadable
+    std::vector<CatalogueRecord> records;
+};
+ElementCatalogue readElementCatalogue(FileSystem& files, const std::string& path);
+
+// The satellite that --satellite names, in this order: "*" the first
+// record and "*N" the N-th; a catalogue number (digits, or Alpha-5 as in
+// A0001); a name equal to the whole name line (outer blanks aside, in any
+// case); a text found inside one name line only (in any case). Several
+// sets with that number, that name or that text are refused with the
+// candidates. Found only for a usable record; Faulty for a record that
+// matches but cannot be used (its problems say why).
+enum class SatelliteLookupResult { Found, NotFound, Ambiguous, Faulty };
+struct SatelliteChoice {
+    SatelliteLookupResult result = SatelliteLookupResult::NotFound;
+    std::size_t index = 0;                // the record found (or faulty)
+    std::vector<std::size_t> candidates;  // every record that matched
+};
+SatelliteChoice chooseSatellite(const ElementCatalogue& catalogue, const std::string& wanted);
+
+// The lines that explain a choice that found no set, without the command's
+// name: "Satellite 'X' not found!", the candidates (at most 10, with their
+// numbers and names, then how many more), or the faulty record's problems
+// and "Problems with data in file F".
+std::vector<std::string> satelliteChoiceMessage(const ElementCatalogue& catalogue, const SatelliteChoice& choice,
+                                                const std::string& path, const std::string& wanted);
+
+// The whole lookup of a command's --elements FILE --satellite NAME: the
+// record found, or nothing after the lines that say why.
+std::optional<CatalogueRecord> lookUpSatellite(FileSystem& files, const std::string& path, const std::string& wanted,
+                                               std::vector<std::string>& messageLines);
 
 }  // namespace zentrack

@@ -20,6 +20,20 @@ void ErrorLineMessages::line(const std::string& text) {
 
 bool outputStillGood(const std::ostream& out) { return !out.fail(); }
 
+bool writeWholeOutput(std::ostream& out, std::ostream& err, const std::string& command, const std::string& text) {
+    if (!out.good()) return finishOutput(out, err, command);
+    errno = 0;
+    out << text;
+    out.flush();
+    if (out.good()) return true;
+    const int reason = errno;
+    err << "zentrack " << command << ": cannot write the output";
+    if (reason != 0) err << ": " << std::strerror(reason);
+    err << "\n";
+    err.flush();
+    return false;
+}
+
 bool finishOutput(std::ostream& out, std::ostream& err, const std::string& command) {
     // The reason is known only for a failure of the flush itself; an
     // earlier write's errno may have been overwritten since.

@@ -20,6 +20,11 @@ bool outputStillGood(const std::ostream& out);
 // status 1.
 bool finishOutput(std::ostream& out, std::ostream& err, const std::string& command);
 
+// Writes a whole text (a command's help) and finishes the output as
+// finishOutput does, with the system's reason also when the text is
+// larger than the stream's buffer and an earlier write of it failed.
+bool writeWholeOutput(std::ostream& out, std::ostream& err, const std::string& command, const std::string& text);
+
 // One error line of a batch command on 'err': "zentrack COMMAND: TEXT"
 // with the blanks at the start of the text left out. Error lines carry the
 // program's own texts with names and lines of element files and answers,

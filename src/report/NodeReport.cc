@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "orbit/MissionOrbit.h"
 #include "platform/ProgramEnd.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -57,7 +58,7 @@ std::string missionBlock(const ProgramState& s, Int16& lineCount) {
         out += lineAt(15, "Epoch Time:            " + timeOfDayText(m.launchTimeUtc) + s.clockSettings.utcLabel);
     }
     out += lineAt(15, "Orbit Inclination:  " + formatPicture(std::string("#####.####") + Degree, m.inclinationDeg));
-    out += lineAt(15, "Orbit Altitude:     " + formatPicture("#####.## nm", m.altitudeNm));
+    out += lineAt(15, "Orbit Altitude:     " + formatPicture("#####.## nm", shownAltitudeNm(s)));
     out += LineEnd;
     if (m.orbitSource == 0) {
         out += lineAt(15, "Adjust Longitude:   " + formatPicture(std::string("#####.##") + Degree, m.longitudeAdjustDeg));
@@ -122,12 +123,13 @@ std::string nodeLine(const ProgramState& s, const std::string& label, const Node
 
 // Sends the closing form feed of a page that has lines, clears the
 // counters and closes a printer pipe. Returns false when the printer
-// failed on the way (logging is off all the same).
-bool closeLog(Context& ctx) {
+// failed on the way (logging is off all the same). After a printer that
+// failed nothing more is sent: a printer command would be started again.
+bool closeLog(Context& ctx, bool printerFailed = false) {
     PrinterLogState& log = ctx.state.log;
     bool ok = true;
     try {
-        if (log.logLineCount > 0) ctx.platform.printer.send(FormFeed);
+        if (log.logLineCount > 0 && !printerFailed) ctx.platform.printer.send(FormFeed);
     } catch (const PrinterError&) {
         ok = false;
     }
@@ -145,11 +147,11 @@ void bell(Context& ctx) { ctx.platform.screen.print("\a"); }
 
 // Logging off as the tracking display's "L" key does it. Returns false
 // when the printer failed on the closing form feed.
-bool switchOffInTracking(Context& ctx) {
+bool switchOffInTracking(Context& ctx, bool printerFailed = false) {
     ProgramState& s = ctx.state;
     s.options.printerLog = -1;
     s.options.nodeData = s.log.nodeDataBeforeLog;
-    const bool ok = closeLog(ctx);
+    const bool ok = closeLog(ctx, printerFailed);
     showLogMarker(ctx);
     return ok;
 }
@@ -185,7 +187,7 @@ void printNewNodes(Context& ctx) {
     } catch (const PrinterError&) {
         // Nothing of the tracking is lost: logging stops, the bell tells
         // the user, and the display goes on.
-        switchOffInTracking(ctx);
+        switchOffInTracking(ctx, true);
         bell(ctx);
         return;
     }

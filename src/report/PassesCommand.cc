@@ -48,29 +48,16 @@ constexpr double DarkSkySunElevationDeg = -6.0;
 
 const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
-    "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way";
+    "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,"
+    "catalogue_number,name,epoch_utc,element_age_days";
 
 void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
     reportError(err, command, text);
 }
 
-// YYYY-MM-DDTHH:MM:SS with an optional Z.
-bool parseStart(std::string text, PassesRequest& r) {
-    r.startIsUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
-    if (r.startIsUtc) text.pop_back();
-    CivilDateTime c;
-    char t = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
-                    &c.second, &consumed) != 7 ||
-        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
-        return false;
-    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
-        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
-        return false;
-    r.start = toCivilMicros(c);
-    r.haveStart = true;
-    return true;
+// --start: the batch commands' one time parser (report/BatchCommand.h).
+bool parseStart(const std::string& text, PassesRequest& r) {
+    return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
 
 // ------------------------------------------------------------ text helpers
@@ -100,6 +87,11 @@ std::string clockText(const CivilDateTime& c) {
 std::string isoTenths(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 0.1);
     return dateText(c) + "T" + clockText(c) + "." + std::to_string(c.micros / 100000) + "Z";
+}
+// ISO 8601 UTC with milliseconds: 2026-12-21T03:04:05.678Z.
+std::string isoMillis(JulianDay utc) {
+    const CivilDateTime c = civilOf(utc, 0.001);
+    return dateText(c) + "T" + clockText(c) + "." + digits(c.micros / 1000, 3) + "Z";
 }
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
@@ -197,6 +189,15 @@ std::string padLeft(const std::string& s, std::size_t width) {
 // ------------------------------------------------------------ the run
 
 using Job = CommandSatellite;
+
+Job jobOf(const CatalogueRecord& record) {
+    Job job;
+    job.name = record.setName;
+    job.fullName = record.name;
+    job.catalogueNumber = record.catalogueNumber;
+    job.elements = record.elements;
+    return job;
+}
 
 struct FoundPass {
     std::size_t job = 0;
@@ -371,6 +372,21 @@ struct Output {
         return "";
     }
 
+    // Which set a pass belongs to: its catalogue number, whole name, epoch
+    // and the age of its elements at TCA in days (empty for the simple model).
+    struct Identity {
+        std::string number, name, epoch, age;
+    };
+    static Identity identity(const Job& job, const Pass& p) {
+        Identity id;
+        id.name = job.fullName;
+        if (!job.elementSet) return id;
+        if (job.catalogueNumber) id.number = std::to_string(*job.catalogueNumber);
+        id.epoch = isoMillis(job.elements.epochJulianDay);
+        id.age = fixed(p.tca.utc - job.elements.epochJulianDay, 3);
+        return id;
+    }
+
     std::string sunlitTime(const Pass& p, const std::optional<double>& t) const {
         return t ? isoTenths(p.aos.utc + (*t - p.aos.t) / 86400.0) : "";
     }
@@ -384,8 +400,9 @@ struct Output {
                 << ',' << isoTenths(p.los.utc) << ',' << azimuthText(p.los.azimuthDeg) << ','
                 << fixed(p.los.t - p.aos.t, 1) << ',' << fixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
                 << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
-                << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p)
-                << '\n';
+                << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p);
+            const Identity id = identity(jobs[f.job], p);
+            out << ',' << id.number << ',' << csvText(id.name) << ',' << id.epoch << ',' << id.age << '\n';
         }
     }
 
@@ -407,7 +424,11 @@ struct Output {
                 << ", \"sun_elevation_deg\": " << fixed(f.light.sunElevationDeg, 3)
                 << ", \"sunlit_from_utc\": " << optionalText(sunlitTime(p, f.light.sunlitFrom))
                 << ", \"sunlit_to_utc\": " << optionalText(sunlitTime(p, f.light.sunlitTo))
-                << ", \"under_way\": " << optionalText(underWay(p)) << "}";
+                << ", \"under_way\": " << optionalText(underWay(p));
+            const Identity id = identity(jobs[f.job], p);
+            out << ", \"catalogue_number\": " << (id.number.empty() ? std::string("null") : id.number)
+                << ", \"name\": " << jsonText(id.name) << ", \"epoch_utc\": " << optionalText(id.epoch)
+                << ", \"element_age_days\": " << (id.age.empty() ? std::string("null") : id.age) << "}";
         }
         out << (all.empty() ? "]\n" : "\n]\n");
     }
@@ -417,7 +438,7 @@ struct Output {
     void text(std::ostream& out, const std::vector<Job>& jobs, const std::vector<FoundPass>& all,
               const std::vector<std::string>& notes) const {
         const Site& site = run.site;
-        const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].name;
+        const std::string who = request.all ? "the sets of " + plainFileName(request.elementFile) : jobs[0].fullName;
         auto fit = [](std::string line) { return line.size() > 80 ? line.substr(0, 80) : line; };
         // A site of --site has no name; the next line gives its place.
         out << fit(visibleText("Passes of " + who +
@@ -444,7 +465,7 @@ struct Output {
                 day = dateText(aos);
                 out << day << " " << weekday(aos) << "\n";
             }
-            if (request.all) out << "  " << visibleText(jobs[f.job].name) << "\n";
+            if (request.all) out << "  " << visibleText(jobs[f.job].fullName) << "\n";
             std::string line;
             line += p.startsBeforeWindow ? "<" : " ";
             line += clockOf(p.aos.utc) + " " + azimuthColumn(p.aos.azimuthDeg) + " " + clockOf(p.tca.utc) + " " +
@@ -651,7 +672,7 @@ struct ChartWriter {
                 report(err, "cannot write the charts to " + r.plotFolder + ": " + e.what());
                 return 1;
             } catch (const std::exception& e) {
-                report(err, "cannot draw the chart of " + jobs[f.job].name + ": " + e.what());
+                report(err, "cannot draw the chart of " + jobs[f.job].fullName + ": " + e.what());
                 return 1;
             }
         }
@@ -676,12 +697,14 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
         // An element-set mission reads its set again from its file.
         Job job;
         ErrorLineMessages messages(err, command);
-        const ElementLookup found =
-            findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements, job.name);
+        const ElementLookup found = findElementSet(files, m.elementFileName, m.satelliteName, messages, job.elements,
+                                                   job.name, &job.fullName);
         if (found != ElementLookup::Found) {
             report(err, elementLookupMessage(found, m.elementFileName, m.satelliteName), command);
             return false;
         }
+        const double number = job.elements.satelliteNumber;
+        if (std::isfinite(number) && number > 0) job.catalogueNumber = static_cast<long>(number);
         jobs.push_back(job);
         return true;
     }
@@ -690,35 +713,9 @@ bool setUpSavedMission(ProgramState& s, FileSystem& files, std::vector<Job>& job
     takeSavedMission(s);
     launchUtcToLocal(s);
     Job job;
-    job.name = m.title;
+    job.name = job.fullName = m.title;
     job.elementSet = false;
     jobs.push_back(job);
-    return true;
-}
-
-// Every object of an orbit mean-elements file, with the full precision of
-// its values; an object the program cannot use is named and left out.
-bool readAllOmmSets(const std::string& contents, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
-    const OmmReadResult omm = readOmm(contents);
-    if (!omm.error.empty()) {
-        report(err, "Problems with data in file " + path + ": " + omm.error);
-        return false;
-    }
-    for (const std::string& problem : omm.problems) report(err, "Problems with data in file " + path + ": " + problem);
-    for (const OmmRecord& record : omm.records) {
-        Job job;
-        std::string problem;
-        if (!elementSetFromOmm(record, job.elements, problem)) {
-            report(err, "Problems with data in file " + path + " ('" + record.objectName + "' left out: " + problem + ")");
-            continue;
-        }
-        job.name = ommSetName(record.objectName);
-        jobs.push_back(job);
-    }
-    if (jobs.empty()) {
-        report(err, "Problems with data in file " + path);
-        return false;
-    }
     return true;
 }
 
@@ -751,32 +748,28 @@ void warnOfOldElements(const std::vector<Job>& jobs, JulianDay startUtc, JulianD
                     isoDate(startUtc) + "; `zentrack elements fetch` gets current ones");
 }
 
+// Every set of an element file or orbit mean-elements message; a set the
+// program cannot use is named and left out.
 bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& jobs, std::ostream& err) {
-    const std::optional<std::string> contents = files.read(plainFileName(path));
-    if (!contents) {
+    const ElementCatalogue catalogue = readElementCatalogue(files, path);
+    if (!catalogue.fileFound) {
         report(err, elementLookupMessage(ElementLookup::FileMissing, path, ""));
         return false;
     }
-    if (detectOmmFormat(*contents) != OmmFormat::None) return readAllOmmSets(*contents, path, jobs, err);
-    ElementFileReader file(*contents);
-    ElementSearch search;
-    ErrorLineMessages messages(err, "passes");
-    for (;;) {
-        Job job;
-        search.requestedName = "*";
-        const RecordResult r = findElementRecord(file, search, job.elements, messages);
-        if (r == RecordResult::recordNotFound) break;
-        if (r == RecordResult::recordFaulty) {
+    if (!catalogue.error.empty()) {
+        report(err, "Problems with data in file " + path + ": " + catalogue.error);
+        return false;
+    }
+    for (const std::string& problem : catalogue.problems) report(err, "Problems with data in file " + path + ": " + problem);
+    for (const CatalogueRecord& record : catalogue.records) {
+        if (!record.usable) {
             // One faulty record does not spoil a catalogue: it is named and left out.
-            report(err, "Problems with data in file " + path + " (record " + std::to_string(search.recordNumber) +
-                            " '" + search.recordName + "' left out)");
-            if (file.atEnd()) break;
+            for (const std::string& line : record.problems) report(err, line);
+            report(err, "Problems with data in file " + path + " (record " + std::to_string(record.recordNumber) +
+                            " '" + record.setName + "' left out)");
             continue;
         }
-        convertEpoch(job.elements);
-        convertUnits(job.elements);
-        job.name = search.recordName;
-        jobs.push_back(job);
+        jobs.push_back(jobOf(record));
     }
     if (jobs.empty()) {
         report(err, "Problems with data in file " + path);
@@ -787,14 +780,6 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 
 }  // namespace
 
-bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
-    PassesRequest r;
-    if (!parseStart(text, r)) return false;
-    time = r.start;
-    isUtc = r.startIsUtc;
-    return true;
-}
-
 bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
                             const std::string& elementFile, const std::string& satellite, const std::string& command,
                             CommandSatellite& chosen, std::ostream& err) {
@@ -804,13 +789,11 @@ bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, File
         chosen = jobs[0];
         return true;
     }
-    ErrorLineMessages messages(err, command);
-    const ElementLookup found = findElementSet(elementFiles, elementFile, satellite, messages, chosen.elements, chosen.name);
-    if (found != ElementLookup::Found) {
-        report(err, elementLookupMessage(found, elementFile, satellite), command);
-        return false;
-    }
-    chosen.elementSet = true;
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, elementFile, satellite, lines);
+    for (const std::string& line : lines) report(err, line, command);
+    if (!found) return false;
+    chosen = jobOf(*found);
     return true;
 }
 
@@ -835,9 +818,11 @@ std::string passesUsage() {
            "is used: an element-set mission reads its set again from its file; a simple-\n"
            "model mission uses its inclination, period, launch and corrections, with the\n"
            "launch-point search of the display kind --adapter (vga, ega, ega200,\n"
-           "hercules, cga; default vga). --satellite takes the first set of FILE whose\n"
-           "name contains NAME (in capitals); --all takes every set and lists all passes\n"
-           "by AOS.\n"
+           "hercules, cga; default vga). --satellite takes the set of FILE with that\n"
+           "catalogue number (Alpha-5 too), that whole name (any case) or, failing\n"
+           "those, the one set whose name holds NAME; several are listed with their\n"
+           "numbers (exit status 1); '*' is the first set, '*N' the N-th. --all takes\n"
+           "every set and lists all passes by AOS.\n"
            "\n"
            "  --site LAT,LON[,ELEV_M] degrees north and east, metres (0 when left out)\n"
            "  --site CITY            the first city of ZENTRACK.CTY whose name contains\n"
@@ -871,7 +856,8 @@ std::string passesUsage() {
            "csv has a header line and one row per pass:\n"
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
            "  los_utc,los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,\n"
-           "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way\n"
+           "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,\n"
+           "  catalogue_number,name,epoch_utc,element_age_days\n"
            "json is one array of objects with the same names. A pass under way at the\n"
            "start or the end of the window is listed with its real AOS and LOS and marked.\n"
            "\n"
@@ -993,14 +979,11 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     } else if (r.all) {
         if (!readAllSets(elementFiles, r.elementFile, jobs, io.err)) return 1;
     } else {
-        Job job;
-        ErrorLineMessages messages(io.err, "passes");
-        const ElementLookup found = findElementSet(elementFiles, r.elementFile, r.satellite, messages, job.elements, job.name);
-        if (found != ElementLookup::Found) {
-            report(io.err, elementLookupMessage(found, r.elementFile, r.satellite));
-            return 1;
-        }
-        jobs.push_back(job);
+        std::vector<std::string> lines;
+        const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+        for (const std::string& line : lines) report(io.err, line);
+        if (!found) return 1;
+        jobs.push_back(jobOf(*found));
     }
 
     RunSettings run;
@@ -1048,17 +1031,19 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         std::vector<FoundPass>().swap(res.passes);
         if (i % 4096 == 4095) releaseFreedMemory();
         if (res.nothingComputable) ++uncomputable;
-        std::string note = output.notice(jobs[i].name, res);
+        std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)
-            note = jobs[i].name + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
+            note = jobs[i].fullName + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
+        // A note that the text table shows is said once on a terminal.
+        const bool inTable = io.oneTerminal && r.format == PassFormat::Text;
         if (!note.empty()) {
-            report(io.err, note);
+            if (!(inTable && !r.all)) report(io.err, note);
             ++steady;
             if (!r.all) notes.push_back(note);
         }
         if (res.failedFrom) {
-            const std::string n = jobs[i].name + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
-            report(io.err, n);
+            const std::string n = jobs[i].fullName + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
+            if (!inTable) report(io.err, n);
             notes.push_back(n);
         }
     }
@@ -1104,11 +1089,11 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (request.help) {
-        out << passesUsage();
-        return finishOutput(out, err, "passes") ? 0 : 1;
+        return writeWholeOutput(out, err, "passes", passesUsage()) ? 0 : 1;
     }
     CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};
+    io.oneTerminal = sameTerminal(STDOUT_FILENO, STDERR_FILENO);
     return runPasses(request, files.settings, files.elements, io);
 }
 

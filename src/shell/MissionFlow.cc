@@ -6,6 +6,7 @@
 #include "display/TrackingDisplay.h"
 #include "files/SettingsFile.h"
 #include "orbit/ElementDialog.h"
+#include "platform/ProgramEnd.h"
 #include "report/NodeReport.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/ProgramClock.h"
@@ -47,12 +48,27 @@ Next returnToMenu(Context& ctx) {
 Next readElementsThenTrack(Context& ctx) {
     Mission& m = ctx.state.mission;
     const Int16 sourceBefore = m.orbitSource;
-    if (readElementSet(ctx) == ElementReadResult::elementsRead) return enterTracking(ctx);
     // A saved element-set mission whose file could not be read again stays
     // one (orbitSource 2), so that its title is never tracked with the
     // simple model; a cancelled F2 gives back the source it replaced.
-    m.orbitSource = sourceBefore == 2 ? Int16{2} : m.savedOrbitSource;
-    m.elementsReadThisRun = 0;
+    const auto cancelled = [&] {
+        m.orbitSource = sourceBefore == 2 ? Int16{2} : m.savedOrbitSource;
+        m.elementsReadThisRun = 0;
+    };
+    MissionSnapshot atStart;
+    atStart.take(ctx.state);
+    ElementReadResult read;
+    try {
+        read = readElementSet(ctx);
+    } catch (const QuitRequested&) {
+        // The dialog was left half-way: the settings file gets the mission
+        // as it was, as after a cancel.
+        atStart.putBack(ctx.state);
+        cancelled();
+        throw;
+    }
+    if (read == ElementReadResult::elementsRead) return enterTracking(ctx);
+    cancelled();
     return Next::ReturnToMenu;
 }
 
@@ -112,7 +128,18 @@ Next dosShell(Context& ctx) {
     screen.clearScreen();
     setColour(ctx, ctx.state.colours.LightRed);
     screen.print("Enter 'EXIT' to return to ZENTRACK\n");
-    if (!ctx.platform.shell.run()) screen.print("\a");
+    if (!ctx.platform.shell.run()) {
+        // No shell could be started: without a terminal there is none to
+        // run it in, and nothing would show.
+        screen.print("\a");
+        screen.print("\n");
+        screen.print("No terminal is available for the shell.\n");
+        screen.print("Set TERMINAL to a terminal emulator, or install one that Debian\n");
+        screen.print("offers as x-terminal-emulator.\n");
+        screen.print("\n");
+        setColour(ctx, ctx.state.colours.Yellow);
+        pressAnyKey(ctx);
+    }
     return Next::ReturnToMenu;
 }
 

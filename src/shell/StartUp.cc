@@ -33,6 +33,18 @@ bool startUp(Context& ctx, const std::string& commandText, bool deepSpace) {
     return true;
 }
 
+Next runScreenOfMenu(Context& ctx, Next screen, const MissionSnapshot& atMenu) {
+    // F4 and F5: a quit request while the dialog waits drops its unfinished
+    // entries (F2's dialog sees to its own).
+    if (screen != Next::NewOrbitDialog && screen != Next::AdjustMissionDialog) return runScreen(ctx, screen);
+    try {
+        return runScreen(ctx, screen);
+    } catch (const QuitRequested&) {
+        atMenu.putBack(ctx.state);
+        throw;
+    }
+}
+
 Next runScreen(Context& ctx, Next screen) {
     switch (screen) {
     case Next::ReturnToMenu: return returnToMenu(ctx);
@@ -99,14 +111,19 @@ int runProgram(Context& ctx, const ProgramStart& start) {
 
     Next next = Next::LoadMap;
     bool firstScreenDue = static_cast<bool>(start.firstScreen);
+    // The mission as the main menu found it, for the dialogs it starts.
+    MissionSnapshot settled;
+    settled.take(ctx.state);
     while (next != Next::EndProgram) {
+        const Next screen = next;
         try {
             if (firstScreenDue && next == Next::MainMenuFromReturn) {
                 firstScreenDue = false;
                 next = start.firstScreen(ctx);
                 continue;
             }
-            next = runScreen(ctx, next);
+            if (screen == Next::MainMenu || screen == Next::MainMenuFromReturn) settled.take(ctx.state);
+            next = runScreenOfMenu(ctx, screen, settled);
         } catch (const QuitRequested&) {
             // Closing the window ends the program as the main menu's ESC.
             next = Next::Quit;

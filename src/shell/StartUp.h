@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Context.h"
+#include "shell/MissionFlow.h"
 
 namespace zentrack {
 
@@ -29,6 +30,11 @@ bool startUp(Context& ctx, const std::string& commandText, bool deepSpace = fals
 
 // Runs one screen and returns the next.
 Next runScreen(Context& ctx, Next screen);
+
+// runScreen for a screen that the main menu started, which found the
+// mission as atMenu holds it: a quit request (QuitRequested, thrown on)
+// while the F4 or F5 dialog waits puts that mission back first.
+Next runScreenOfMenu(Context& ctx, Next screen, const MissionSnapshot& atMenu);
 
 // The whole program; returns the exit status: 0 when it ends by its own
 // path, 1 after a fatal screen, 3 when a headless key script ran out.

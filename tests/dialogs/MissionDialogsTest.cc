@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -439,6 +441,16 @@ TEST(LaunchConversions, DayCarryOfAnEnteredTime) {
     for (const auto& c : cases) EXPECT_EQ(launchDateWithCarry(c.seconds, June15), c.date) << c.seconds;
     // A date that is not a 0h value goes to the 0h of its day.
     EXPECT_EQ(launchDateWithCarry(3600, June15 + 0.75), June15);
+}
+
+// An altitude gives an orbit only when its period is one the settings file
+// keeps: from the Earth's radius (5060 s) to 10 days.
+TEST(MissionDialogs, AltitudesGiveOrbitsOfKeptPeriods) {
+    const std::pair<double, bool> cases[] = {
+        {0, true},        {160, true},     {19323, true},  {-10, false},
+        {-3000, false},   {1e6, false},    {1e300, false}, {std::nan(""), false},
+    };
+    for (const auto& [altitude, usable] : cases) EXPECT_EQ(altitudeUsable(altitude), usable) << altitude;
 }
 
 }  // namespace

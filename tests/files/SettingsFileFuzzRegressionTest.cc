@@ -41,23 +41,18 @@ TEST(SettingsFuzzRegression, AClockLineThatFailsPartWayLeavesNoOffsetSoTheDialog
 TEST(SettingsFuzzRegression, TheLargestDoublesAreWrittenSoThatTheWholeFileReadsBack) {
     // A 1E999 typed in reads as the largest double, whose 15-digit form
     // 1.79769313486232D+308 lies just beyond the double range: written so,
-    // it would stop the reading of the file there. (The site's items have a
-    // range of their own, so the items without one show it.)
+    // it would stop the reading of the file there. The mission's items
+    // have ranges of their own now, which refuse such a value as an item
+    // that cannot be read; it is written so that it reads as a number all
+    // the same.
     constexpr double largest = std::numeric_limits<double>::max();
     ProgramState s;
     s.savedMission.inclination = largest;
     s.savedMission.longitudeAdjustment = -largest;
     s.clockSettings.utcLabel = " GMT";
     const std::string text = settingsFileText(s);
-
-    ProgramState back;
-    readSettingsText(back, text);
-    EXPECT_EQ(back.savedMission.inclination, 1.79769313486231e308);
-    EXPECT_EQ(back.savedMission.longitudeAdjustment, -1.79769313486231e308);
-    // The items after the large numbers were read too.
-    EXPECT_EQ(back.settings.fileVersion, 9049);
-    EXPECT_EQ(back.clockSettings.utcLabel, " GMT");
-    EXPECT_EQ(settingsFileText(back), text);
+    EXPECT_NE(text.find("\r\n0,1.79769313486231D+308\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n-1.79769313486231D+308,0\r\n"), std::string::npos) << text;
 
     // A site so far out is outside the site's range: line 9 is refused
     // and the built-in site stays.

@@ -93,7 +93,7 @@ TEST(ReadSettings, EveryWrittenItemReadsBack) {
     s.mission.launchTimeUtc = 86399.5;
     s.options.gridLines = 1;
     s.mission.longitudeAdjustDeg = -1.5e-16;
-    s.mission.timeAdjustSeconds = 1e16;
+    s.mission.timeAdjustSeconds = -1e7;
     s.options.nodeData = 1;
     s.options.trackingStations = 1;
     s.clockSettings.utcOffsetHours = 5.5;
@@ -116,7 +116,7 @@ TEST(ReadSettings, EveryWrittenItemReadsBack) {
     EXPECT_EQ(r.savedMission.referenceTime, 86399.5);
     EXPECT_EQ(r.options.savedGridLines, 1);
     EXPECT_EQ(r.savedMission.longitudeAdjustment, -1.5e-16);
-    EXPECT_EQ(r.savedMission.orbitTimeAdjustment, 1e16);
+    EXPECT_EQ(r.savedMission.orbitTimeAdjustment, -1e7);
     EXPECT_EQ(r.savedMission.nodeDataRead, 1);
     EXPECT_EQ(r.savedMission.trackingStationsRead, 1);
     EXPECT_EQ(r.savedMission.utcOffsetRead, 5.5);
@@ -519,6 +519,39 @@ TEST(PriorMission, ALocalLaunchIsConvertedAndReported) {
     EXPECT_EQ(s.savedMission.referenceTime, 45000 + 25200);
     EXPECT_EQ(s.savedMission.referenceDate, 2448005.5);
     expectGolden(fake.display.textDump(), "prior_mission_local_launch.txt");
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// Mission values the program cannot compute with are items that cannot be
+// read; values within the bounds (a 98-degree mission entered with F5)
+// read as they are.
+TEST(ReadSettings, MissionValuesOutsideTheirBoundsAreUnreadable) {
+    const auto fileWith = [](const std::string& line2, const std::string& line5) {
+        return "\"TEST\"\r\n" + line2 + "\r\n2461192.5,50000\r\n1\r\n" + line5 +
+               "\r\n0,1\r\n-5,0,0\r\n0,\"\",\"\"\r\n\"Kelmarsh, CA\",-118.4,33.8,186\r\n9049,0,0,0,\" UTC\"\r\n";
+    };
+    struct Case {
+        std::string line2, line5;
+        bool readable;
+    } const cases[] = {
+        {"5400,98", "0,0", true},         {"5400,-180", "-360,-1e7", true}, {"864000,180", "360,1e7", true},
+        {"5060,28.5", "0,0", true},       {"5400,1e308", "0,0", false},     {"5400,1e6", "0,0", false},
+        {"5400,-180.5", "0,0", false},    {"1e-300,28.5", "0,0", false},    {"0.001,28.5", "0,0", false},
+        {"5059,28.5", "0,0", false},      {"864001,28.5", "0,0", false},    {"5400,28.5", "0,1e300", false},
+        {"5400,28.5", "0,1.0001e7", false}, {"5400,28.5", "360.5,0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line2 + " / " + c.line5);
+        ProgramState s;
+        readSettingsText(s, fileWith(c.line2, c.line5));
+        EXPECT_EQ(s.lastMissionTitle == "TEST" && s.settings.fileVersion == 9049, c.readable)
+            << s.lastMissionTitle << " " << s.settings.fileVersion;
+    }
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ TEST(PropagationBatch, ManySetsAtManyInstants) {
                 }
         }
     }
+    std::vector<BatchResult> wrongSize(few.size() * instants.size() - 1);
+    EXPECT_THROW(propagateSetsAtInstants(few, instants, wrongSize), std::invalid_argument);
     EXPECT_TRUE(propagateSetsAtInstants({}, instants).empty());
     EXPECT_TRUE(propagateSetsAtInstants(few, {}).empty());
 }

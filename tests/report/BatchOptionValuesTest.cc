@@ -58,6 +58,14 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
         std::string error;
         return parseEphemerisArguments(args, r, error);
     };
+    const Parse simple = [](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--simple", "--inclination", "28", "--period", "5400", "--launch-utc",
+                                         "2020-01-01T00:00:00"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EphemerisRequest r;
+        std::string error;
+        return parseEphemerisArguments(args, r, error);
+    };
     struct Case {
         const char* command;
         const Parse& parse;
@@ -71,6 +79,11 @@ TEST(BatchOptionValues, EveryNumberOptionRefusesBadValues) {
         {"ephemeris", ephemeris, "--from", {"0", "-60"}, {"0x10", "inf"}},
         {"ephemeris", ephemeris, "--to", {"60", "1e3"}, {"0x10", "nan"}},
         {"ephemeris", ephemeris, "--step", {"1", "0.5"}, {"0x10", "0", "-1"}},
+        {"ephemeris --simple", simple, "--inclination", {"28.5", "-90", "180", "-180"},
+         {"1e308", "180.01", "-181", "0x10"}},
+        {"ephemeris --simple", simple, "--period", {"5060", "5400", "864000"}, {"1e300", "1e-300", "0.001", "5059", "864001"}},
+        {"ephemeris --simple", simple, "--time-adjust", {"0", "-1e7", "1e7"}, {"1e300", "1.0001e7"}},
+        {"ephemeris --simple", simple, "--longitude-adjust", {"-360", "360", "1.5"}, {"360.1", "-1e9"}},
     };
     for (const Case& c : cases) {
         for (const std::string& v : c.good) EXPECT_TRUE(c.parse({c.option, v})) << c.command << " " << c.option << " " << v;

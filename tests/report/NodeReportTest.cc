@@ -17,8 +17,12 @@ namespace {
 // closed whenever logging stops).
 class CountingPrinter : public MemoryPrinter {
 public:
-    int closes = 0;
+    int closes = 0, sends = 0;
     void close() override { ++closes; }
+    void send(const std::string& bytes) override {
+        ++sends;
+        MemoryPrinter::send(bytes);
+    }
 };
 
 // The panel's VGA geometry, a Pacific daylight clock and a simple-model
@@ -42,6 +46,8 @@ struct LogFixture {
         m.orbitSource = 0;
         m.inclinationDeg = 28.45;
         m.altitudeNm = 330.0;
+        // An element set's altitude is that of the last computed position.
+        s.position.altitudeNm = 330.0;
         m.longitudeAdjustDeg = -1.5;
         m.timeAdjustSeconds = 90;
         m.launchDateUtc = 2448057.5;
@@ -258,7 +264,11 @@ TEST(PrinterLog, FailingPrinterSwitchesLoggingOff) {
     ASSERT_EQ(f.s.log.logLineCount, 16);
     EXPECT_EQ(f.row(28).substr(79) + f.row(29).substr(79) + f.row(30).substr(79), "LOG");
     f.printer.fail = true;
+    const int sendsBefore = f.printer.sends;
     EXPECT_NO_THROW(f.ascendingAt(9000, 4, 10.0));
+    // The failed lines only: no closing form feed, which would start a
+    // printer command again.
+    EXPECT_EQ(f.printer.sends, sendsBefore + 1);
     EXPECT_EQ(f.s.options.printerLog, -1);
     EXPECT_EQ(f.s.options.nodeData, 0);
     EXPECT_EQ(f.s.log.logLineCount, 0);

@@ -66,6 +66,7 @@ std::vector<std::string> split(const std::string& line) { return testing::csvFie
 struct Command {
     testing::MemoryFileSystem files;
     unsigned threads = 2;
+    bool oneTerminal = false;
     std::size_t maxKeptPasses = 4'000'000;
     Command() {
         files.files["ELEMENTS.TXT"] = Iss + Minotaur + Geo;
@@ -83,7 +84,9 @@ struct Command {
         std::ostringstream out, err;
         // 2020-01-01 11:42:47 local: the start when none is given.
         const CivilMicros now = toCivilMicros(CivilDateTime{2020, 1, 1, 11, 42, 47, 0});
-        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads, maxKeptPasses});
+        PassesIo io{out, err, now, -1, threads, maxKeptPasses};
+        io.oneTerminal = oneTerminal;
+        r.status = runPasses(request, files, files, io);
         r.out = out.str();
         r.err = err.str();
         if (request.format == PassFormat::Csv) {
@@ -136,7 +139,8 @@ TEST(Passes, StartIsLocalUnlessMarkedUtc) {
     EXPECT_EQ(utc.rows, now.rows);
     EXPECT_EQ(utc.rows[0], split("satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,"
                                  "los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,"
-                                 "sunlit_from_utc,sunlit_to_utc,under_way"));
+                                 "sunlit_from_utc,sunlit_to_utc,under_way,catalogue_number,name,epoch_utc,"
+                                 "element_age_days"));
     EXPECT_EQ(utc.rows[1][0], "ISS (ZARYA)");
     EXPECT_EQ(utc.rows[1][1].size(), std::string("2020-01-02T16:10:16.9Z").size());
 }
@@ -202,6 +206,13 @@ TEST(Passes, SteadyViewsAreOneLine) {
         EXPECT_NE(text.out.find("\n" + k.line + "\n"), std::string::npos) << text.out;
         const CommandRun csv = c.run(with(args, {"--format", "csv"}));
         EXPECT_EQ(csv.rows.size(), 1u);
+        // Standard output and standard error in one terminal: the table's
+        // line alone.
+        c.oneTerminal = true;
+        const CommandRun once = c.run(args);
+        c.oneTerminal = false;
+        EXPECT_EQ(once.err, "");
+        EXPECT_EQ(once.out, text.out);
     }
 }
 
@@ -373,7 +384,7 @@ TEST(Passes, AllSetsAndJson) {
     EXPECT_EQ(j.out.front(), '[');
     EXPECT_NE(j.out.find("\"aos_utc\": \"" + one.rows[1][1] + "\", \"aos_azimuth_deg\": " + one.rows[1][2]),
               std::string::npos);
-    EXPECT_NE(j.out.find("\"under_way\": null}"), std::string::npos);
+    EXPECT_NE(j.out.find("\"under_way\": null, \"catalogue_number\": "), std::string::npos);
 }
 
 // --deep-space changes the passes of a 12-hour set and nothing of a
@@ -487,7 +498,7 @@ TEST(Passes, SimpleModelMissionSavedByTheTracker) {
     const double period = std::stod(settings.substr(settings.find("\r\n") + 2));
     while (std::getline(lines, line)) {
         const std::vector<std::string> row = split(line);
-        ASSERT_EQ(row.size(), 15u) << line;
+        ASSERT_GE(row.size(), 15u) << line;
         EXPECT_EQ(row[0], "STS-200 TEST");
         ++passes;
         // Seconds from the launch, 2026-12-21 20:00:00 UTC.
@@ -642,6 +653,58 @@ TEST(Passes, NoSavedMission) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "zentrack passes: no saved mission; give --elements FILE\n");
     }
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// The csv and json forms name the set of every pass: its catalogue number,
+// its whole name line (these are longer than the 16 characters of the
+// satellite column), its epoch and the age of its elements at TCA.
+TEST(Passes, SetIdentityColumns) {
+    Command c;
+    c.files.files["GNSS.TXT"] = testing::readTextFile(fixtures / "GNSS.TXT");
+    const std::vector<std::string> args = {"--elements", "GNSS.TXT", "--all", "--start", "2021-03-20T12:00:00Z",
+                                           "--days", "1"};
+    const CommandRun csv = c.run(with(args, {"--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_GT(csv.rows.size(), 5u);
+    const std::vector<std::string>& header = csv.rows[0];
+    ASSERT_GE(header.size(), 19u);
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 15, header.begin() + 19),
+              (std::vector<std::string>{"catalogue_number", "name", "epoch_utc", "element_age_days"}));
+    const std::string file = c.files.files["GNSS.TXT"];
+    for (std::size_t k = 1; k < csv.rows.size(); ++k) {
+        const std::vector<std::string>& row = csv.rows[k];
+        SCOPED_TRACE(row[16]);
+        EXPECT_GT(row[16].size(), 16u);
+        EXPECT_EQ(row[16].substr(0, 16), row[0].substr(0, 16));
+        // The number is that of the name's record.
+        const std::size_t at = file.find(row[16] + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(file.substr(at + row[16].size() + 4, 5), row[15]);
+        EXPECT_EQ(row[17], "2021-03-20T12:00:00.000Z");
+        const double age = (julianDayOfIso(row[3]) - julianDayOfIso(row[17])) ;
+        EXPECT_NEAR(std::stod(row[18]), age, 0.0006);
+    }
+    const CommandRun json = c.run(with(args, {"--format", "json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"catalogue_number\": 90102, \"name\": \"GPS BIIR-12 (PRN 23)\", \"epoch_utc\": "
+                            "\"2021-03-20T12:00:00.000Z\", \"element_age_days\": "),
+              std::string::npos);
+
+    // One set by its number; a name found in several sets is refused.
+    const CommandRun one = c.run({"--elements", "GNSS.TXT", "--satellite", "90102", "--start", "2021-03-20T12:00:00Z",
+                                  "--days", "1", "--format", "csv"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (std::size_t k = 1; k < one.rows.size(); ++k) EXPECT_EQ(one.rows[k][16], "GPS BIIR-12 (PRN 23)");
+    const CommandRun several = c.run({"--elements", "GNSS.TXT", "--satellite", "galileo"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_NE(several.err.find("Satellite 'galileo' matches 3 sets"), std::string::npos) << several.err;
+    EXPECT_NE(several.err.find("zentrack passes: 90202  GSAT0102 (GALILEO-FM2)  (*7)\n"), std::string::npos) << several.err;
 }
 
 }  // namespace
