@@ -323,7 +323,7 @@ struct PlannedPass {
 class Follower {
 public:
     Follower(const FollowRequest& r, const PassOrbit& orbit, std::string name, std::ostream& out, int outFd)
-        : r_(r), orbit_(orbit), name_(std::move(name)), out_(out), terminal_(isTerminal(outFd)), control_(r.settings) {}
+        : r_(r), orbit_(orbit), name_(visibleText(name)), out_(out), terminal_(isTerminal(outFd)), control_(r.settings) {}
 
     int run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>& devices, AppendLog* log,
             StopSignals& signals);
@@ -558,7 +558,7 @@ void Follower::drawStatus(double now, bool force) {
     lastDraw_ = real;
     std::vector<std::string> lines;
     const CivilDateTime c = civilOf(now);
-    lines.push_back("ZENTRACK follow  " + visibleText(name_) + "   " + dateText(c) + " " + clockText(now) + " UTC" +
+    lines.push_back("ZENTRACK follow  " + name_ + "   " + dateText(c) + " " + clockText(now) + " UTC" +
                     (clock_ && clock_->speed() != 1 ? "  x" + fixed(clock_->speed(), 0) : ""));
     const LookSample& l = current_.look;
     if (pass_) {
@@ -581,7 +581,7 @@ void Follower::drawStatus(double now, bool force) {
         lines.push_back(s);
     }
     if (r_.settings.radio) {
-        std::string s = "Radio     ";
+        std::string s = "Radio    ";
         auto link = [&](const char* label, double nominal, std::int64_t wanted, std::int64_t reported) {
             if (nominal <= 0) return;
             s += std::string("  ") + label + " " + fixed(static_cast<double>(wanted), 0) + " Hz (" +
