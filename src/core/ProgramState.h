@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "core/DisplayConfig.h"
 #include "core/Earth.h"
@@ -53,6 +54,9 @@ struct Mission {
     Int16 elementsReadThisRun = 0;
 };
 
+// The observer's site. A default Site is the built-in site, Kelmarsh, CA;
+// every other site is made by siteAt, which derives the radius from the
+// elevation, so that the two always agree.
 struct Site {
     std::string siteName = "Kelmarsh, CA";
     double siteLongitudeDeg = -118.4;
@@ -60,6 +64,10 @@ struct Site {
     double siteElevationM = 186.0;
     double siteRadiusKm = siteRadiusFromElevation(186.0);
 };
+
+inline Site siteAt(std::string name, double longitudeDeg, double latitudeDeg, double elevationM) {
+    return Site{std::move(name), longitudeDeg, latitudeDeg, elevationM, siteRadiusFromElevation(elevationM)};
+}
 
 // ---------------------------------------------------------------- clock
 struct ClockSettings {
@@ -241,6 +249,32 @@ struct SimpleOrbit {
     double sqrtGravityKm = 0;  // square root of 398601.2 km3/s2
 };
 
+// The orbit of a mission as a value: everything a position needs, copied
+// out of the program state or built from an element set or a simple-model
+// mission (orbit/MissionOrbit.h computes with it).
+struct MissionOrbit {
+    Int16 orbitSource = 0;  // 0 the simple model, above 0 an element set
+
+    // Element sets: the set, its SGP4 coefficients (built from the same
+    // set) and its timing; the simple model uses timing.nodalRate as the
+    // orbit's angular rate.
+    ElementSet elements;
+    Sgp4State sgp4;
+    OrbitTiming timing;
+    double periodSeconds = 0;
+
+    // The simple model: the Mission fields it reads, its set-up and start.
+    double inclinationDeg = 0;
+    double launchDateLocal = 0, launchTimeLocal = 0;
+    double longitudeAdjustDeg = 0, timeAdjustSeconds = 0;
+    double altitudeNm = 0;
+    double orbitRadiusKm = 0;
+    SimpleOrbit simpleOrbit;
+
+    // The observer's site.
+    Site site;
+};
+
 // ---------------------------------------------------------------- map
 constexpr int MapCapacity = 7550;
 
@@ -341,6 +375,11 @@ struct ProgramState {
 
     ElementSet elements;
     Sgp4State sgp4;
+    // The tracked mission's orbit, built from the fields above by the
+    // tracking display when it is entered (setUpTrackedOrbit); the mission
+    // and the site do not change while it runs. Every position of the
+    // display is computed from it.
+    MissionOrbit orbit;
     OrbitPosition position;
     OrbitTiming timing;
     NodeDetection nodes;

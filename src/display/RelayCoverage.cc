@@ -69,8 +69,7 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
     if (s.track.noPosition == 1) return;
     auto search = [&](double base, double sign) {
         if (positionAt) return countdown(s.track.trackTime, positionAt, base, sign);
-        const MissionOrbit orbit = missionOrbit(s);
-        return countdown(s.track.trackTime, [&orbit](double t) { return subSatellitePointAt(orbit, t); }, base, sign);
+        return countdown(s.track.trackTime, [&s](double t) { return subSatellitePointAt(s.orbit, t); }, base, sign);
     };
 
     const ColourTable& c = s.colours;

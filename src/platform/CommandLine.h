@@ -79,7 +79,7 @@ struct CommandLineOptions {
 CommandLineOptions parseCommandLine(int argc, char** argv, bool track = false);
 
 // The names of the commands that a first word can start.
-inline constexpr const char* CommandNames[] = {"ephemeris", "passes", "elements", "track", "map"};
+inline constexpr const char* CommandNames[] = {"ephemeris", "passes", "elements", "track", "map", "follow"};
 // The command that a first word of four letters or more is a slip of
 // (within two letters of it), as for "pases"; nothing for a command itself,
 // an option, a DOS switch or a word too far from every command.

@@ -362,7 +362,11 @@ private:
             bells_ = display_.bellCount();
             out += '\a';
         }
-        if (display_.mode() == GraphicsMode::Text80) {
+        if (!terminalLargeEnough(columns_, rows_)) {
+            if (sixelShown_) writer_.invalidate();
+            sixelShown_ = false;
+            out += writer_.update(tooSmallCells(columns_, rows_), CursorState{}, depth_);
+        } else if (display_.mode() == GraphicsMode::Text80) {
             if (sixelShown_) writer_.invalidate();
             sixelShown_ = false;
             out += writer_.update(textModeCells(display_, columns_, rows_), cursorFor(display_, columns_, rows_),

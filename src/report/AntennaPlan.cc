@@ -53,18 +53,24 @@ std::vector<double> offsetsInside(double a, const RotatorLimits& l) {
     return offsets;
 }
 
-// The branch of the whole track that stays inside the range, nearest the
-// plain azimuths.
-std::optional<double> wholeBranch(const std::vector<double>& u, const RotatorLimits& l) {
+// The branch of the whole track that stays inside the range: of several,
+// the one starting nearest the rotator, else the one nearest the plain
+// azimuths.
+std::optional<double> wholeBranch(const std::vector<double>& u, const RotatorLimits& l, std::optional<double> from) {
     const auto [lo, hi] = std::minmax_element(u.begin(), u.end());
-    for (double off : offsetsInside(*lo, l))
-        if (inside(*hi + off, l)) return off;
-    return std::nullopt;
+    std::optional<double> best;
+    for (double off : offsetsInside(*lo, l)) {
+        if (!inside(*hi + off, l)) continue;
+        if (!best) best = off;
+        else if (from && std::fabs(u.front() + off - *from) < std::fabs(u.front() + *best - *from)) best = off;
+    }
+    return best;
 }
 
 }  // namespace
 
-AntennaPlan planPass(const std::vector<TrackAngles>& track, const RotatorLimits& limits) {
+AntennaPlan planPass(const std::vector<TrackAngles>& track, const RotatorLimits& limits,
+                     std::optional<double> fromAzimuthDeg) {
     if (track.empty()) throw std::invalid_argument("a pass plan needs a track");
     if (limits.azimuthMaxDeg - limits.azimuthMinDeg < 360.0 - EdgeDeg)
         throw std::invalid_argument("the azimuth range must span a whole turn");
@@ -77,10 +83,10 @@ AntennaPlan planPass(const std::vector<TrackAngles>& track, const RotatorLimits&
         flipped.push_back(around360(s.azimuthDeg + 180.0));
     }
     const std::vector<double> un = unwrapped(normal), uf = unwrapped(flipped);
-    const std::optional<double> normalBranch = wholeBranch(un, limits);
+    const std::optional<double> normalBranch = wholeBranch(un, limits, fromAzimuthDeg);
     const bool canFlip = !limits.azimuthOnly && limits.elevationMaxDeg >= 180.0;
     if (canFlip && (!normalBranch || plan.maxElevationDeg > FlipAboveElevationDeg)) {
-        if (const std::optional<double> off = wholeBranch(uf, limits)) {
+        if (const std::optional<double> off = wholeBranch(uf, limits, fromAzimuthDeg)) {
             plan.path = PathKind::Flipped;
             plan.branchOffsetDeg = *off;
             for (double a : uf) plan.azimuths.push_back(a + *off);

@@ -11,6 +11,7 @@
 // azimuth-only rotator gets elevation 0.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,12 @@ struct AntennaPlan {
 
 // Plans a pass from its track (in time order, at least one sample; the
 // finer the samples, the finer the path between them: one second is right
-// for a low orbit). Throws std::invalid_argument for an empty track or a
-// range narrower than 360 degrees.
-AntennaPlan planPass(const std::vector<TrackAngles>& track, const RotatorLimits& limits);
+// for a low orbit). Of several branches that hold the pass, the one that
+// starts nearest fromAzimuthDeg (where the rotator stands) is taken, else
+// the one nearest the plain azimuths. Throws std::invalid_argument for an
+// empty track or a range narrower than 360 degrees.
+AntennaPlan planPass(const std::vector<TrackAngles>& track, const RotatorLimits& limits,
+                     std::optional<double> fromAzimuthDeg = std::nullopt);
 
 // Rotator coordinates of look angles at elapsed time t on the plan: the
 // representation of the azimuth nearest the plan's track at the closest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -46,11 +47,7 @@ BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsF
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
-    site.siteName = "--site";
-    site.siteLatitudeDeg = latitudeDeg;
-    site.siteLongitudeDeg = longitudeDeg;
-    site.siteElevationM = elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+    site = siteAt("--site", longitudeDeg, latitudeDeg, elevationM);
 }
 
 double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
@@ -203,6 +200,23 @@ bool parseNumber(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
+bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc) {
+    isUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+    if (isUtc) text.pop_back();
+    CivilDateTime c;
+    char t = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
+                    &c.second, &consumed) != 7 ||
+        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
+        return false;
+    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
+        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+        return false;
+    start = toCivilMicros(c);
+    return true;
+}
+
 namespace {
 
 // The comma-separated numbers of a text, false when one is not a number.
@@ -269,11 +283,7 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
         message = "no city in ZENTRACK.CTY contains '" + search + "' (give " + SiteForms + ")";
         return SiteChoice::CityNotFound;
     }
-    site.siteName = chosen.name;
-    site.siteLatitudeDeg = chosen.latitudeDeg;
-    site.siteLongitudeDeg = chosen.longitudeDeg;
-    site.siteElevationM = chosen.elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(chosen.elevationM);
+    site = siteAt(chosen.name, chosen.longitudeDeg, chosen.latitudeDeg, chosen.elevationM);
     if (matches > 1)
         message = std::to_string(matches) + " cities of ZENTRACK.CTY contain '" + search + "'; the site is the first, " +
                   chosen.name;

@@ -129,6 +129,15 @@ void HamlibDevice::close() {
 
 void HamlibDevice::enqueue(const DeviceRequest& request) {
     if (!connection_) return;
+    // A command of the same kind that has not left yet is stale: the new
+    // one takes its place (a daemon slower than a fast simulated clock).
+    const std::string kind = request.text.substr(0, request.text.find(' '));
+    if (kind != "S")
+        for (auto it = queue_.begin(); it != queue_.end(); ++it)
+            if (it->text.substr(0, it->text.find(' ')) == kind) {
+                queue_.erase(it);
+                break;
+            }
     if (queue_.size() >= MaxQueue) {
         for (auto it = queue_.begin(); it != queue_.end(); ++it)
             if (it->shape != AnswerShape::Report) {

@@ -81,9 +81,13 @@ public:
     bool open(std::string& error);
     void close();
 
-    // Adds a request (dropped while disconnected, and the oldest question
-    // makes way when the queue is full).
+    // Adds a request (dropped while disconnected). One of the same kind
+    // (the command's letter) still waiting to be sent is replaced: it
+    // would be stale. The oldest question makes way when the queue is
+    // full.
     void enqueue(const DeviceRequest& request);
+    // Drops the requests not sent yet (the one sent still gets its answer).
+    void dropQueued() { queue_.clear(); }
     bool busy() const { return waiting_.has_value() || !queue_.empty(); }
 
     // Reads what arrived, checks the answer's time limit, reconnects when

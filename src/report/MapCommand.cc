@@ -156,7 +156,7 @@ bool parseMapArguments(const std::vector<std::string>& args, MapRequest& r, std:
             r.siteText = value;
             r.haveSite = true;
         } else if (option == "--time") {
-            ok = parseCommandTime(value, r.time, r.timeIsUtc);
+            ok = parseStartTime(value, r.time, r.timeIsUtc);
             r.haveTime = true;
             range = " (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099)";
         } else if (option == "--orbits") {

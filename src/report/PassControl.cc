@@ -34,6 +34,8 @@ void PassControl::step(double programTime, const PassOrbit::TrackSample& s, std:
         }
     if (settings_.uplinkHz > 0)
         if (const std::int64_t hz = up_.due(wantedUp_)) {
+            if (!splitOn_) out.push_back({DeviceKind::Radio, {"S 1 VFOB", AnswerShape::Report, programTime, 0}});
+            splitOn_ = true;
             up_.sent(hz);
             out.push_back({DeviceKind::Radio, {frequencyCommand('I', hz), AnswerShape::Report, programTime, hz}});
         }
@@ -65,6 +67,7 @@ void PassControl::forget(DeviceKind device) {
     } else {
         down_ = LinkTuning(settings_.downlinkHz, down_.offsetHz());
         up_ = LinkTuning(settings_.uplinkHz, up_.offsetHz());
+        splitOn_ = false;
     }
 }
 

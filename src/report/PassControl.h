@@ -4,7 +4,8 @@
 // sent, on the path the plan chose; the Doppler-corrected frequencies
 // ("F" the downlink on the main VFO, "I" the split transmit frequency for
 // the uplink) once they changed by a step; the questions ("p", "f", "i")
-// every two seconds. Nothing here waits or talks to a device: the caller
+// every two seconds; before the first uplink frequency, split operation
+// with the transmitter on VFO B ("S 1 VFOB"). Nothing here waits or talks to a device: the caller
 // sends what comes out, so the same ticks give the same commands on the
 // real and on a simulated clock.
 #pragma once
@@ -73,6 +74,7 @@ private:
     LinkTuning down_, up_;
     std::int64_t wantedDown_ = 0, wantedUp_ = 0;
     std::optional<double> nextQuestion_;
+    bool splitOn_ = false;
 };
 
 }  // namespace zentrack

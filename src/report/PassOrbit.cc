@@ -67,8 +67,17 @@ LookSample PassOrbit::look(double t) const {
     return look(fromEpoch, t);
 }
 
+// The spherical site's look angles come with the position, by the classic
+// route (hours and degrees) whose digits the passes show; the geodetic
+// site's are computed from the Earth-fixed position alone (lookAt), so the
+// spherical ones are not computed for it.
+OrbitPosition PassOrbit::positionAt(DeepSpaceIntegrator& integrator, double t) const {
+    return model_ == SiteModel::Spherical ? computePosition(orbit_, integrator, t)
+                                          : computePositionUnobserved(orbit_, integrator, t);
+}
+
 LookSample PassOrbit::look(DeepSpaceIntegrator& integrator, double t) const {
-    return lookAt(computePosition(orbit_, integrator, t), t);
+    return lookAt(positionAt(integrator, t), t);
 }
 
 PassOrbit::TrackSample PassOrbit::track(double t) const {
@@ -77,7 +86,7 @@ PassOrbit::TrackSample PassOrbit::track(double t) const {
 }
 
 PassOrbit::TrackSample PassOrbit::track(DeepSpaceIntegrator& integrator, double t) const {
-    const OrbitPosition p = computePosition(orbit_, integrator, t);
+    const OrbitPosition p = positionAt(integrator, t);
     TrackSample s;
     s.look = lookAt(p, t);
     // The Earth-fixed velocity: the equatorial one turned by the sidereal

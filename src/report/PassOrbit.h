@@ -51,6 +51,7 @@ public:
     const SiteFrame& site() const { return site_; }
 
 private:
+    OrbitPosition positionAt(DeepSpaceIntegrator& integrator, double t) const;
     LookSample lookAt(const OrbitPosition& p, double t) const;
     MissionOrbit orbit_;
     SiteModel model_ = SiteModel::Spherical;

@@ -55,23 +55,9 @@ void report(std::ostream& err, const std::string& text, const std::string& comma
     reportError(err, command, text);
 }
 
-// YYYY-MM-DDTHH:MM:SS with an optional Z.
-bool parseStart(std::string text, PassesRequest& r) {
-    r.startIsUtc = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
-    if (r.startIsUtc) text.pop_back();
-    CivilDateTime c;
-    char t = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &c.year, &c.month, &c.day, &t, &c.hour, &c.minute,
-                    &c.second, &consumed) != 7 ||
-        consumed != static_cast<int>(text.size()) || (t != 'T' && t != 't') || text.size() != 19)
-        return false;
-    if (c.year < 1900 || c.year > 2099 || !isValidCivilDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 ||
-        c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
-        return false;
-    r.start = toCivilMicros(c);
-    r.haveStart = true;
-    return true;
+// --start: the batch commands' one time parser (report/BatchCommand.h).
+bool parseStart(const std::string& text, PassesRequest& r) {
+    return r.haveStart = parseStartTime(text, r.start, r.startIsUtc);
 }
 
 // ------------------------------------------------------------ text helpers
@@ -792,14 +778,6 @@ bool readAllSets(FileSystem& files, const std::string& path, std::vector<Job>& j
 }
 
 }  // namespace
-
-bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc) {
-    PassesRequest r;
-    if (!parseStart(text, r)) return false;
-    time = r.start;
-    isUtc = r.startIsUtc;
-    return true;
-}
 
 bool chooseCommandSatellite(ProgramState& state, FileSystem& settingsFiles, FileSystem& elementFiles,
                             const std::string& elementFile, const std::string& satellite, const std::string& command,

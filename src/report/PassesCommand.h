@@ -67,10 +67,6 @@ int runPasses(const PassesRequest& request, FileSystem& settingsFiles, FileSyste
 
 // What the map command shares with this one.
 //
-// A time option's value: YYYY-MM-DDTHH:MM:SS, local time, or UTC with a
-// trailing Z (years 1900 to 2099).
-bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc);
-
 // The one satellite of a command: the set of elementFile that satellite
 // names (lookUpSatellite, report/BatchCommand.h), or without elementFile
 // the mission saved in ZENTRACK.INI (an element-set mission reads its set

@@ -128,7 +128,18 @@ Next dosShell(Context& ctx) {
     screen.clearScreen();
     setColour(ctx, ctx.state.colours.LightRed);
     screen.print("Enter 'EXIT' to return to ZENTRACK\n");
-    if (!ctx.platform.shell.run()) screen.print("\a");
+    if (!ctx.platform.shell.run()) {
+        // No shell could be started: without a terminal there is none to
+        // run it in, and nothing would show.
+        screen.print("\a");
+        screen.print("\n");
+        screen.print("No terminal is available for the shell.\n");
+        screen.print("Set TERMINAL to a terminal emulator, or install one that Debian\n");
+        screen.print("offers as x-terminal-emulator.\n");
+        screen.print("\n");
+        setColour(ctx, ctx.state.colours.Yellow);
+        pressAnyKey(ctx);
+    }
     return Next::ReturnToMenu;
 }
 

@@ -20,6 +20,7 @@
 #include "report/BatchOutput.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
+#include "report/FollowCommand.h"
 #include "report/MapCommand.h"
 #include "report/PassesCommand.h"
 #include "shell/DisplayDetection.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         return runGuarded("map", std::cerr, [&] { return runMap(argc, argv, std::cout, std::cerr); });
     if (argc >= 2 && std::strcmp(argv[1], "elements") == 0)
         return runGuarded("elements", std::cerr, [&] { return runElements(argc, argv, std::cout, std::cerr); });
+    if (argc >= 2 && std::strcmp(argv[1], "follow") == 0)
+        return runGuarded("follow", std::cerr, [&] { return runFollow(argc, argv, std::cout, std::cerr); });
 
     if (argc >= 2) {
         if (const std::optional<std::string> meant = mistypedCommand(argv[1])) {

@@ -139,7 +139,7 @@ TEST(HamlibDevice, FaultsCloseDropTheQueueAndReconnectLater) {
         std::string error;
         ASSERT_TRUE(d.open(error));
         d.enqueue({"P 1.00 2.00", AnswerShape::Report, 0, 0});
-        d.enqueue({"P 3.00 4.00", AnswerShape::Report, 0, 0});
+        d.enqueue({"p", AnswerShape::TwoValues, 0, 0});
         std::vector<DeviceEvent> events;
         d.service(0, events);
         if (!c.answer.empty()) s.arriving.push_back(c.answer);
@@ -162,6 +162,24 @@ TEST(HamlibDevice, FaultsCloseDropTheQueueAndReconnectLater) {
         EXPECT_EQ(events.back().kind, DeviceEvent::Kind::Connected);
         EXPECT_EQ(s.sent.size(), 1u);  // the second command never went
     }
+}
+
+TEST(HamlibDevice, ANewerCommandReplacesAnUnsentOneOfItsKind) {
+    Script s;
+    HamlibDevice d(DeviceKind::Radio, "127.0.0.1:4532", connectorFor(s));
+    std::string error;
+    ASSERT_TRUE(d.open(error));
+    std::vector<DeviceEvent> events;
+    d.enqueue({"F 437000000", AnswerShape::Report, 0, 0});
+    d.service(0, events);
+    for (const char* text : {"F 437000010", "I 145900000", "F 437000020", "I 145899990"})
+        d.enqueue({text, AnswerShape::Report, 0, 0});
+    for (int k = 1; k < 4; ++k) {
+        d.service(k, events);
+        s.arriving.push_back({"RPRT 0"});
+    }
+    // The first went at once; of the rest only the newest of each kind.
+    EXPECT_EQ(s.sent, (std::vector<std::string>{"F 437000000", "F 437000020", "I 145899990"}));
 }
 
 TEST(HamlibDevice, RefusedAtTheStart) {
