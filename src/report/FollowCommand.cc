@@ -708,21 +708,12 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!message.empty()) report(err, message);
         if (site == SiteChoice::CityNotFound) return 1;
     }
-    struct Messages : RecordMessages {
-        explicit Messages(std::ostream& e) : err(e) {}
-        void line(const std::string& text) override {
-            const std::string t = trimmed(text);
-            if (!t.empty()) report(err, visibleText(t));
-        }
-        std::ostream& err;
-    } messages(err);
-    ElementSet elements;
-    std::string name;
-    const ElementLookup found = findElementSet(files.elements, r.elementFile, r.satellite, messages, elements, name);
-    if (found != ElementLookup::Found) {
-        report(err, visibleText(elementLookupMessage(found, r.elementFile, r.satellite)));
-        return 1;
-    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(files.elements, r.elementFile, r.satellite, lines);
+    for (const std::string& line : lines) report(err, visibleText(line));
+    if (!found) return 1;
+    const ElementSet& elements = found->elements;
+    const std::string& name = found->setName;
     std::optional<PassOrbit> orbit;
     try {
         orbit = PassOrbit::elementSet(elements, state.site, r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical,
@@ -757,6 +748,10 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
     double startUnix = static_cast<double>(hostUtcNow()) / 1e6;
     if (r.haveStart)
         startUnix = static_cast<double>(r.start) / 1e6 - (r.startIsUtc ? 0.0 : offset);
+    const JulianDay startUtc = julianDayOf(startUnix);
+    const std::string age = elementAgeWarning(name, static_cast<long>(elements.satelliteNumber),
+                                              elements.epochJulianDay, startUtc, startUtc);
+    if (!age.empty()) report(err, visibleText(age));
     FollowClock clock(startUnix, r.speed);
     StopSignals signals;
     Follower follower(r, *orbit, name, out, STDOUT_FILENO);
