@@ -233,6 +233,21 @@ std::vector<Case> randomCases() {
             }
         }
     }
+    // Sets no real orbit has: eccentricities up to 0.95 at near-Earth
+    // periods (perigees inside the Earth). Where the radius stays above
+    // the Earth's both paths propagate them: Kepler's first steps beyond
+    // the revised model's hold of 0.95, steps of more than LargeAngle in
+    // the later passes, passes up to the tenth. (At 0.97 the classic
+    // model's unheld Newton steps no longer converge in ten passes, and
+    // its result is decided by rounding: no two implementations agree.)
+    for (double e : {0.7, 0.8, 0.9, 0.95}) {
+        for (double m : {6.5, 9.0, 12.0, 16.0}) {
+            Case c{"unphysical e=" + std::to_string(e) + " n=" + std::to_string(m),
+                   setOf(uniform(0, 180), e, m, 0.0, uniform(0, 360), uniform(0, 360), uniform(0, 360)),
+                   span(-300, 300, 1.7)};
+            cases.push_back(c);
+        }
+    }
     return cases;
 }
 
