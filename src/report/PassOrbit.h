@@ -23,7 +23,7 @@ class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
     // timing set up as an element-file read does, propagated with the
-    // SGP4 model sgp4 (orbit/Sgp4.h). Throws OrbitDecayedError.
+    // SGP4 model sgp4 (orbit/sgp4/Sgp4.h). Throws OrbitDecayedError.
     static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model,
                                 Sgp4Model sgp4 = Sgp4Model::Classic);
     // A simple-model mission (launch in UTC and local time, corrections),

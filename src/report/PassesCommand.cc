@@ -17,7 +17,7 @@
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
 #include "orbit/FirstException.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"

@@ -1,4 +1,4 @@
-// The near-Earth propagator (orbit/Sgp4.h, with its series, predicted
+// The near-Earth propagator (orbit/sgp4/Sgp4.h, with its series, predicted
 // Newton steps and turned sines and cosines) against the literal
 // transcription of the equations (Sgp4Reference.h), for both models, over
 // the shipped sets, the SGP4 verification set and random sets placed at
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "OrbitTestSupport.h"
-#include "reference/Sgp4Reference.h"
-#include "orbit/OrbitErrors.h"
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/OrbitTestSupport.h"
+#include "orbit/reference/Sgp4Reference.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 namespace zentrack {
 namespace {
