@@ -260,7 +260,8 @@ namespace {
 // The culmination against a 1 ms scan of the same elevation over a second
 // around it: within 0.01 s of the scan's highest sample, on the passes of a
 // day of a low orbit, a 12-hour orbit, an eccentric 12-hour orbit and a
-// geostationary one, in the revised model.
+// geostationary one, in the revised model, with the culmination refined
+// to the zero of the elevation's rate as the passes command asks for it.
 TEST(PassSearch, CulminationWithinAHundredthOfASecond) {
     struct Set {
         const Orbit& orbit;
@@ -280,6 +281,7 @@ TEST(PassSearch, CulminationWithinAHundredthOfASecond) {
         r.endSeconds = 86400;
         r.orbit = orbit.extent();
         r.siteEcefKm = orbit.site().positionKm;
+        r.culminationToHundredths = true;
         for (const Pass& p : findPasses(r, look).passes) {
             if (p.startsBeforeWindow || p.endsAfterWindow) continue;
             double best = -90, bestAt = 0;
