@@ -678,8 +678,9 @@ struct ChartWriter {
         if (job.elementSet) {
             const double age = p.tca.utc - job.elements.epochJulianDay;
             const CivilDateTime e = civilOf(job.elements.epochJulianDay, 1.0);
-            c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + fixed(age, 1) +
-                               (std::fabs(age) < 1.05 && fixed(age, 1) == "1.0" ? " day" : " days") + " old at TCA");
+            const std::string days = fixed(std::fabs(age), 1);
+            c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + days +
+                               (days == "1.0" ? " day" : " days") + (age < 0 ? " after TCA" : " old at TCA"));
         } else {
             c.footer.push_back("Simple orbit model of the mission");
         }
@@ -1083,14 +1084,16 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
         std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)
             note = jobs[i].fullName + " is launched at " + isoSeconds(*res.launchAfterWindow) + ", after the window";
+        // A note that the text table shows is said once on a terminal.
+        const bool inTable = io.oneTerminal && r.format == PassFormat::Text;
         if (!note.empty()) {
-            report(io.err, note);
+            if (!(inTable && !r.all)) report(io.err, note);
             ++steady;
             if (!r.all) notes.push_back(note);
         }
         if (res.failedFrom) {
             const std::string n = jobs[i].fullName + ": orbit cannot be computed from " + isoSeconds(*res.failedFrom);
-            report(io.err, n);
+            if (!inTable) report(io.err, n);
             notes.push_back(n);
         }
     }
@@ -1140,6 +1143,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     CommandFiles files(request.elementFile);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};
+    io.oneTerminal = sameTerminal(STDOUT_FILENO, STDERR_FILENO);
     return runPasses(request, files.settings, files.elements, io);
 }
 

@@ -59,6 +59,9 @@ struct PassesIo {
     // The passes kept in memory before they are listed in order; more end
     // the run with a message (about 300 bytes each).
     std::size_t maxKeptPasses = 4'000'000;
+    // Standard output and standard error are one terminal: a note that
+    // the text table shows is not repeated on standard error.
+    bool oneTerminal = false;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file

@@ -495,3 +495,38 @@ TEST(Ephemeris, SimpleModel) {
 
 }  // namespace
 }  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// The rows count seconds from the epoch (1980-10-01 23:41 UTC): one warning
+// when some row lies more than 14 days from it.
+TEST(Ephemeris, RowsFarFromTheEpochAreWarnedOfOnce) {
+    const std::string tail =
+        "; positions that far from the epoch are unreliable; `zentrack elements fetch --catnr 88888` gets current "
+        "ones\n";
+    struct Case {
+        std::string from, to, warning;
+    };
+    const Case cases[] = {
+        {"0", "1123200", ""},  // 13 days
+        {"-1123200", "0", ""},
+        {"0", "1296000",
+         "zentrack ephemeris: the elements of SGP4 TEST 88888 are 15 days old at 1980-10-16 (the end of the window)" +
+             tail},
+        {"1296000", "1296000", "zentrack ephemeris: the elements of SGP4 TEST 88888 are 15 days old at 1980-10-16" + tail},
+        {"-1296000", "-1296000",
+         "zentrack ephemeris: the elements of SGP4 TEST 88888 have their epoch 15 days after 1980-09-16" + tail},
+    };
+    for (const Case& k : cases) {
+        Command c;
+        const CommandRun r =
+            c.run({"--elements", "ELEMENTS.TXT", "--satellite", "SGP4", "--from", k.from, "--to", k.to, "--step", "86400"});
+        EXPECT_EQ(r.status, 0) << k.from << " " << k.to;
+        EXPECT_EQ(r.err, k.warning) << k.from << " " << k.to;
+        EXPECT_GT(r.rows.size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace zentrack

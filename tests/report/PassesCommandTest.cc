@@ -66,6 +66,7 @@ std::vector<std::string> split(const std::string& line) { return testing::csvFie
 struct Command {
     testing::MemoryFileSystem files;
     unsigned threads = 2;
+    bool oneTerminal = false;
     std::size_t maxKeptPasses = 4'000'000;
     Command() {
         files.files["ELEMENTS.TXT"] = Iss + Minotaur + Geo;
@@ -83,7 +84,9 @@ struct Command {
         std::ostringstream out, err;
         // 2020-01-01 11:42:47 local: the start when none is given.
         const CivilMicros now = toCivilMicros(CivilDateTime{2020, 1, 1, 11, 42, 47, 0});
-        r.status = runPasses(request, files, files, PassesIo{out, err, now, -1, threads, maxKeptPasses});
+        PassesIo io{out, err, now, -1, threads, maxKeptPasses};
+        io.oneTerminal = oneTerminal;
+        r.status = runPasses(request, files, files, io);
         r.out = out.str();
         r.err = err.str();
         if (request.format == PassFormat::Csv) {
@@ -203,6 +206,13 @@ TEST(Passes, SteadyViewsAreOneLine) {
         EXPECT_NE(text.out.find("\n" + k.line + "\n"), std::string::npos) << text.out;
         const CommandRun csv = c.run(with(args, {"--format", "csv"}));
         EXPECT_EQ(csv.rows.size(), 1u);
+        // Standard output and standard error in one terminal: the table's
+        // line alone.
+        c.oneTerminal = true;
+        const CommandRun once = c.run(args);
+        c.oneTerminal = false;
+        EXPECT_EQ(once.err, "");
+        EXPECT_EQ(once.out, text.out);
     }
 }
 
