@@ -525,8 +525,15 @@ struct PeriodicElements {
 
 // The periodic terms of one body from the sine and cosine of its mean
 // anomaly zm: f2, f3 and sin zf of the true anomaly zf = zm + 2 e sin zm
-// (to first order in e). zf - zm is at most 0.11 radians, where the
-// series of addSmallAngle are still good to 1e-18 (ModerateAngle).
+// (to first order in e). zf - zm is at most BodyAnomalyIncrement (2 e
+// with the Moon's e of 0.0549), beyond ModerateAngle: the series of
+// addSmallAngle are good to BodyAnomalySeriesError there (the cosine's
+// first term left out, d^10 / 10!), two thirds of a unit in the last
+// place of 1.
+constexpr double BodyAnomalyIncrement = 0.11;
+constexpr double BodyAnomalySeriesError = 7.2e-17;  // 0.11^10 / 10!
+static_assert(2.0 * zel <= BodyAnomalyIncrement);
+
 struct BodyTerms {
     double f2, f3, sinzf;
 };
@@ -817,9 +824,10 @@ namespace {
     const double xl = p.mp + p.argpp + p.nodep + longPeriod;
 
     // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
-    // passes. Each pass uses the sine and cosine of eo1 at its start (the
-    // last pass's are those of the result); after a step below 0.5 radians
-    // they follow from those of the pass before. The steps are Halley's:
+    // passes. Each pass uses the sine and cosine of eo1 at its start, and
+    // those of the last pass's start serve after the loop, as in the paper;
+    // after a step below LargeAngle they follow from those of the pass
+    // before (sinCosTurned). The steps are Halley's:
     // with the residual g, the slope d and the curvature k of Kepler's
     // function, g d / (d^2 + g k / 2) in place of Newton's g / d. It
     // converges to the same root, with the cube of the error where Newton's

@@ -9,51 +9,70 @@
 namespace zentrack {
 
 // sin and cos of (a + d) from those of a, for a small d: the series of
-// sin d and cos d to the ninth power are exact to double precision for
-// |d| below 0.01, and the angle-addition theorem costs a few
-// multiplications where a new sine and cosine would cost a library call.
+// sin d to d^9 and of cos d to d^8, and the angle-addition theorem, which
+// costs a few multiplications where a new sine and cosine would cost a
+// library call. Each threshold below comes with the bound of the series'
+// truncation up to it: the first term left out, which for these series
+// (alternating, with falling terms) bounds the error. At SmallAngle that
+// is the cosine's d^10 / 10!, far below a unit in the last place of 1
+// (1.1e-16), so the series are exact to double precision there.
 constexpr double SmallAngle = 0.01;
-// Up to this increment the same series are good to 3e-19 (the first term
-// left out, d^11 / 11!), far below what a position needs.
+constexpr double SmallAngleSeriesError = 2.8e-27;  // 0.01^10 / 10!
+// Up to ModerateAngle the same series are good to 2.8e-17 (the cosine's
+// d^10 / 10!; the sine's d^11 / 11! is 2.5e-19), a quarter of a unit in
+// the last place of 1.
 constexpr double ModerateAngle = 0.1;
+constexpr double ModerateAngleSeriesError = 2.8e-17;  // 0.1^10 / 10!
 
-// The same for increments up to LargeAngle, with the series to the 15th
-// power (good to 3e-17 there: the first term left out is d^16 / 16!).
+// The same for increments up to LargeAngle, with the series of sin d to
+// d^15 and of cos d to d^14: good to 7.3e-19 there (the cosine's d^16 /
+// 16!; the sine's d^17 / 17! is 2.1e-20).
 constexpr double LargeAngle = 0.5;
+constexpr double LargeAngleSeriesError = 7.3e-19;  // 0.5^16 / 16!
 
-inline void addLargeAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+// sin d and cos d by the series of addLargeAngle (in the type T, so that
+// the tests can measure the truncation in a wider one).
+template <typename T>
+inline void largeAngleSinCos(T d, T& sinD, T& cosD) {
     // The coefficients as products (a quotient by a constant would be a
     // division of its own at every step).
-    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0, s11 = 1.0 / 110.0,
-                     s13 = 1.0 / 156.0, s15 = 1.0 / 210.0;
-    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0, c10 = 1.0 / 90.0,
-                     c12 = 1.0 / 132.0, c14 = 1.0 / 182.0;
-    const double d2 = d * d;
-    double sinD = 1.0 - d2 * s15;  // from d^15 / 15! down to d
-    sinD = 1.0 - d2 * s13 * sinD;
-    sinD = 1.0 - d2 * s11 * sinD;
-    sinD = 1.0 - d2 * s9 * sinD;
-    sinD = 1.0 - d2 * s7 * sinD;
-    sinD = 1.0 - d2 * s5 * sinD;
-    sinD = d * (1.0 - d2 * s3 * sinD);
-    double cosD = 1.0 - d2 * c14;  // from d^14 / 14! down to 1
-    cosD = 1.0 - d2 * c12 * cosD;
-    cosD = 1.0 - d2 * c10 * cosD;
-    cosD = 1.0 - d2 * c8 * cosD;
-    cosD = 1.0 - d2 * c6 * cosD;
-    cosD = 1.0 - d2 * c4 * cosD;
-    cosD = 1.0 - d2 * c2 * cosD;
+    constexpr T s3 = T(1) / 6, s5 = T(1) / 20, s7 = T(1) / 42, s9 = T(1) / 72, s11 = T(1) / 110, s13 = T(1) / 156,
+                s15 = T(1) / 210;
+    constexpr T c2 = T(1) / 2, c4 = T(1) / 12, c6 = T(1) / 30, c8 = T(1) / 56, c10 = T(1) / 90, c12 = T(1) / 132,
+                c14 = T(1) / 182;
+    const T d2 = d * d;
+    sinD = 1 - d2 * s15;  // from d^15 / 15! down to d
+    sinD = 1 - d2 * s13 * sinD;
+    sinD = 1 - d2 * s11 * sinD;
+    sinD = 1 - d2 * s9 * sinD;
+    sinD = 1 - d2 * s7 * sinD;
+    sinD = 1 - d2 * s5 * sinD;
+    sinD = d * (1 - d2 * s3 * sinD);
+    cosD = 1 - d2 * c14;  // from d^14 / 14! down to 1
+    cosD = 1 - d2 * c12 * cosD;
+    cosD = 1 - d2 * c10 * cosD;
+    cosD = 1 - d2 * c8 * cosD;
+    cosD = 1 - d2 * c6 * cosD;
+    cosD = 1 - d2 * c4 * cosD;
+    cosD = 1 - d2 * c2 * cosD;
+}
+
+inline void addLargeAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
+    double sinD, cosD;
+    largeAngleSinCos(d, sinD, cosD);
     sinSum = sinA * cosD + cosA * sinD;
     cosSum = cosA * cosD - sinA * sinD;
 }
 
-// sin d and cos d by the series of addSmallAngle.
-inline void smallAngleSinCos(double d, double& sinD, double& cosD) {
-    constexpr double s3 = 1.0 / 6.0, s5 = 1.0 / 20.0, s7 = 1.0 / 42.0, s9 = 1.0 / 72.0;
-    constexpr double c2 = 1.0 / 2.0, c4 = 1.0 / 12.0, c6 = 1.0 / 30.0, c8 = 1.0 / 56.0;
-    const double d2 = d * d;
-    sinD = d * (1.0 - d2 * s3 * (1.0 - d2 * s5 * (1.0 - d2 * s7 * (1.0 - d2 * s9))));
-    cosD = 1.0 - d2 * c2 * (1.0 - d2 * c4 * (1.0 - d2 * c6 * (1.0 - d2 * c8)));
+// sin d and cos d by the series of addSmallAngle (in the type T, as
+// largeAngleSinCos).
+template <typename T>
+inline void smallAngleSinCos(T d, T& sinD, T& cosD) {
+    constexpr T s3 = T(1) / 6, s5 = T(1) / 20, s7 = T(1) / 42, s9 = T(1) / 72;
+    constexpr T c2 = T(1) / 2, c4 = T(1) / 12, c6 = T(1) / 30, c8 = T(1) / 56;
+    const T d2 = d * d;
+    sinD = d * (1 - d2 * s3 * (1 - d2 * s5 * (1 - d2 * s7 * (1 - d2 * s9))));
+    cosD = 1 - d2 * c2 * (1 - d2 * c4 * (1 - d2 * c6 * (1 - d2 * c8)));
 }
 
 inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
@@ -63,15 +82,19 @@ inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum, do
     cosSum = cosA * cosD - sinA * sinD;
 }
 
-// The same for increments below TinyAngle with the series to the fifth
-// power: the first terms left out, d^7 / 7! and d^6 / 6!, are below 2e-21.
+// The same for increments below TinyAngle with the series of sin d to d^5
+// and of cos d to d^4: the first terms left out, d^7 / 7! and d^6 / 6!,
+// are at most 2e-25 and 1.4e-21 there.
 constexpr double TinyAngle = 0.001;
+constexpr double TinyAngleSeriesError = 1.4e-21;  // 0.001^6 / 6!
 
-// sin d and cos d by the series of addTinyAngle.
-inline void tinyAngleSinCos(double d, double& sinD, double& cosD) {
-    const double d2 = d * d;
-    sinD = d - d * d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0));
-    cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
+// sin d and cos d by the series of addTinyAngle (in the type T, as
+// largeAngleSinCos).
+template <typename T>
+inline void tinyAngleSinCos(T d, T& sinD, T& cosD) {
+    const T d2 = d * d;
+    sinD = d - d * d2 * (T(1) / 6 - d2 * (T(1) / 120));
+    cosD = 1 - d2 * (T(1) / 2 - d2 * (T(1) / 24));
 }
 
 inline void addTinyAngle(double sinA, double cosA, double d, double& sinSum, double& cosSum) {
