@@ -319,7 +319,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
         report(io.err, std::string("cannot draw the map: ") + e.what());
         return 1;
     }
-    report(io.err, "wrote " + r.out);
+    report(io.err, "wrote " + plainFileName(r.out) + " in " + outputFiles.currentDirectory());
     return 0;
 }
 

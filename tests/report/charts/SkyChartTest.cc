@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/SettingsFile.h"
+#include "orbit/SunPosition.h"
 #include "report/BatchCommand.h"
 #include "report/PassOrbit.h"
 #include "report/PassesCommand.h"
@@ -63,6 +64,8 @@ struct PassesRun {
 PassesRun passes(const std::vector<std::string>& args) {
     testing::MemoryFileSystem files;
     files.files["ELEMENTS.TXT"] = Iss + Geo;
+    // A GPS-like orbit whose plane holds the Sun at the March equinox 2027.
+    files.files["GPS.TXT"] = readFile(fs::path(ZENTRACK_TEST_DATA_DIR) / "GPS_ECLIPSE.TXT");
     ProgramState settings;
     settings.clockSettings.utcOffsetHours = -8;
     files.files["ZENTRACK.INI"] = settingsFileText(settings);
@@ -194,6 +197,65 @@ TEST(SkyChartFile, TrackAndMarksSitAtTheProgramsLookAngles) {
         }
         EXPECT_EQ(marks, 3) << stem;
     }
+}
+
+// A GPS satellite in the Earth's shadow in the middle of a six-hour night
+// pass: the chart's track is sunlit, in shadow, sunlit again, and the
+// shadow part begins and ends where the program's shadow function changes
+// sign.
+TEST(SkyChartFile, MidPassEclipseOfAGpsSatellite) {
+    ScratchFolder folder("gps");
+    const PassesRun run = passes({"--elements", "GPS.TXT", "--satellite", "GPS", "--site", "40,-100,0", "--start",
+                                  "2027-03-20T00:00:00Z", "--days", "0.5", "--min-elevation", "10", "--format", "csv",
+                                  "--plot", folder.path.string(), "--plot-format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = readFile(folder.path / "99003-20270320T005043Z.svg");
+    ASSERT_FALSE(svg.empty()) << run.out;
+    const double size = 800;
+    std::vector<std::pair<bool, std::vector<testing::SvgPoint>>> runs;  // sunlit?, points
+    for (const auto& p : testing::svgPaths(svg)) {
+        const bool lit = p.strokedWith(rgb(skycolours::Sunlit)), dark = p.strokedWith(rgb(skycolours::Shadow));
+        if ((!lit && !dark) || p.parts[0].empty() || std::hypot(p.parts[0][0].x - size / 2, p.parts[0][0].y - size / 2) > 0.45 * size + 0.5)
+            continue;
+        runs.push_back({lit, p.parts[0]});
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[0].first);
+    EXPECT_FALSE(runs[1].first);
+    EXPECT_TRUE(runs[2].first);
+
+    struct Quiet : RecordMessages {
+        void line(const std::string&) override {}
+    } quiet;
+    testing::MemoryFileSystem files;
+    files.files["GPS.TXT"] = readFile(fs::path(ZENTRACK_TEST_DATA_DIR) / "GPS_ECLIPSE.TXT");
+    ElementSet set;
+    std::string name;
+    ASSERT_EQ(findElementSet(files, "GPS.TXT", "GPS", quiet, set, name), ElementLookup::Found);
+    Site site;
+    setCommandSite(site, 40, -100, 0);
+    const PassOrbit orbit = PassOrbit::elementSet(set, site, SiteModel::Spherical, Sgp4Model::Revised);
+    auto margin = [&](double t) {
+        const LookSample x = orbit.look(t);
+        return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc));
+    };
+    const double aos = orbit.elapsedAt(julianDayOfIso("2027-03-20T00:50:43.2Z"));
+    // The instant of the pass nearest to a point of the chart.
+    auto instantOf = [&](const testing::SvgPoint& q) {
+        const AzEl a = fromChart(q, size);
+        double best = 1e9, bestT = aos;
+        for (double t = aos; t < aos + 6.5 * 3600; t += 5) {
+            const LookSample x = orbit.look(t);
+            if (const double d = angleBetween(a.az, a.el, x.azimuthDeg, x.elevationDeg); d < best) best = d, bestT = t;
+        }
+        return bestT;
+    };
+    const double entry = instantOf(runs[1].second.front()), exit = instantOf(runs[1].second.back());
+    EXPECT_GT(exit - entry, 1800.0);
+    EXPECT_GT(margin(entry - 30), 0);
+    EXPECT_LT(margin(entry + 30), 0);
+    EXPECT_LT(margin(exit - 30), 0);
+    EXPECT_GT(margin(exit + 30), 0);
 }
 
 TEST(SkyChartFile, LimitNamesAndCount) {
