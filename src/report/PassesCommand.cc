@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -660,12 +661,15 @@ struct ChartWriter {
         HostFileSystem folder(r.plotFolder, {});
         const std::size_t count = std::min(all.size(), static_cast<std::size_t>(r.plotLimit));
         std::vector<std::optional<PassOrbit>> orbits(jobs.size());
+        std::set<std::string> names;
         std::size_t written = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const FoundPass& f = all[i];
             try {
                 if (!orbits[f.job]) orbits[f.job] = orbitOf(jobs[f.job], simple, output.run);
-                const std::string name = fileStem(jobs[f.job], f.pass) + "." + chartExtension(format);
+                // Two sets of one catalogue number may rise in the same second.
+                std::string stem = fileStem(jobs[f.job], f.pass), name = stem + "." + chartExtension(format);
+                for (int k = 2; !names.insert(name).second; ++k) name = stem + "-" + std::to_string(k) + "." + chartExtension(format);
                 folder.write(name, drawSkyChart(chartOf(f, *orbits[f.job]), format, r.plotSize));
                 ++written;
             } catch (const FileError& e) {

@@ -330,6 +330,23 @@ TEST(SkyChartFile, LimitNamesAndCount) {
         << run.err;
 }
 
+// Two sets of one catalogue number rise at the same second: the second
+// chart gets a number of its own instead of replacing the first.
+TEST(SkyChartFile, SameNameTwice) {
+    ScratchFolder folder("twice");
+    testing::MemoryFileSystem files;
+    files.files["TWICE.TXT"] = Iss + "ISS COPY\r\n" + Iss.substr(Iss.find("\r\n") + 2);
+    PassesRequest request;
+    std::string error;
+    ASSERT_TRUE(parsePassesArguments({"--elements", "TWICE.TXT", "--all", "--start", "2020-01-02T09:40:00Z", "--days",
+                                      "0.02", "--plot", folder.path.string()},
+                                     request, error));
+    std::ostringstream out, err;
+    ASSERT_EQ(runPasses(request, files, files, PassesIo{out, err, 0, -1, 1}), 0) << err.str();
+    EXPECT_TRUE(fs::exists(folder.path / "25544-20200102T094544Z.png")) << err.str();
+    EXPECT_TRUE(fs::exists(folder.path / "25544-20200102T094544Z-2.png")) << err.str();
+}
+
 TEST(SkyChartFile, Errors) {
     ScratchFolder folder("errors");
     fs::create_directories(folder.path);
