@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace zentrack {
 
-bool runAndWait(const std::vector<std::string>& args) {
+bool runAndWait(const std::vector<std::string>& args, const std::function<bool()>& quitAsked,
+                const std::function<void()>& whenQuitAsked) {
     if (args.empty()) return false;
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -51,7 +53,25 @@ bool runAndWait(const std::vector<std::string>& args) {
         } while (n < 0 && errno == EINTR);
         started = n == 0;
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (quitAsked && whenQuitAsked) {
+            // Looked at every 50 ms until the quit request comes; then a
+            // plain wait.
+            bool told = false;
+            for (;;) {
+                const pid_t ended = ::waitpid(pid, &status, told ? 0 : WNOHANG);
+                if (ended == pid || (ended < 0 && errno != EINTR)) break;
+                if (!told && quitAsked()) {
+                    told = true;
+                    whenQuitAsked();
+                }
+                if (!told) {
+                    struct timespec pause {0, 50'000'000};
+                    ::nanosleep(&pause, nullptr);
+                }
+            }
+        } else {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
     ::close(report[0]);
@@ -134,7 +154,7 @@ bool HostShell::run() {
     const char* terminal = std::getenv("TERMINAL");
     const std::optional<std::string> terminalVariable = terminal ? std::optional<std::string>(terminal) : std::nullopt;
     for (const auto& line : shellCommandLines(::isatty(STDIN_FILENO) != 0, shell, terminalVariable, resolveProgram))
-        if (runAndWait(line)) return true;
+        if (runAndWait(line, quitAsked, whenQuitAsked)) return true;
     return false;
 }
 

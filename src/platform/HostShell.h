@@ -18,6 +18,10 @@ public:
     // Returns when the shell (or its terminal window) has ended; false
     // when neither could be started.
     bool run() override;
+
+    // Tells whether the program was asked to end; looked at while the
+    // shell runs, for whenQuitAsked.
+    std::function<bool()> quitAsked;
 };
 
 // The command lines to try in turn for the shell: on a terminal the shell
@@ -39,6 +43,9 @@ std::optional<std::string> resolveProgram(const std::string& name);
 // Runs argv[0] (searched on PATH) with these arguments and waits for it,
 // with SIGINT and SIGQUIT ignored meanwhile as system() does. False when
 // the program could not be started. No shell parses the arguments.
-bool runAndWait(const std::vector<std::string>& argv);
+// While it waits, the first time quitAsked (when given) returns true,
+// whenQuitAsked is called; the wait goes on.
+bool runAndWait(const std::vector<std::string>& argv, const std::function<bool()>& quitAsked = {},
+                const std::function<void()>& whenQuitAsked = {});
 
 }  // namespace zentrack

@@ -183,6 +183,9 @@ public:
         bool run() override {
             owner_.giveBack();
             owner_.writeAll(owner_.screenAsLines());
+            // A quit signal while the shell runs is told at once.
+            owner_.hostShell_.quitAsked = [] { return quitSignal != 0; };
+            owner_.hostShell_.whenQuitAsked = whenQuitAsked;
             bool started = owner_.hostShell_.run();
             // A suspend meant for the shell is not the program's.
             stopAsked = 0;

@@ -17,6 +17,7 @@
 #include "platform/WorkFolder.h"
 #include "files/CityFile.h"
 #include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
 #include "report/FollowCommand.h"
@@ -53,13 +54,15 @@ int main(int argc, char** argv) {
         std::cerr << "zentrack: " << options.error << "\n" << "Try 'zentrack --help'.\n";
         return 2;
     }
+    // A full or closed standard output ends with status 1, as for the
+    // batch commands.
     if (options.help) {
         std::cout << helpText();
-        return 0;
+        return finishOutput(std::cout, std::cerr, "--help") ? 0 : 1;
     }
     if (options.version) {
         std::cout << versionText() << "\n";
-        return 0;
+        return finishOutput(std::cout, std::cerr, "--version") ? 0 : 1;
     }
 
     // The data folders are fixed before a change of working folder, so that

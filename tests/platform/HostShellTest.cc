@@ -33,6 +33,26 @@ TEST(HostShell, ArgumentsReachTheProgramUnparsedAndItIsAwaited) {
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
+// A quit request while the shell runs is told at once, and the shell is
+// still awaited: here the shell waits (up to 10 s) for the file that the
+// program writes when it is told.
+TEST(HostShell, AQuitRequestWhileTheShellRunsIsToldAtOnce) {
+    WorkDir dir;
+    const std::string started = (dir / "started").string(), saved = (dir / "saved").string();
+    int told = 0;
+    const bool ran = runAndWait(
+        {"sh", "-c", "touch '" + started + "'; i=0; while [ ! -e '" + saved + "' ] && [ $i -lt 200 ]; do sleep 0.05; "
+                     "i=$((i+1)); done; [ -e '" + saved + "' ]"},
+        [&] { return std::filesystem::exists(started); },
+        [&] {
+            ++told;
+            testing::writeTextFile(saved, "settings");
+        });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(dir.has("saved"));
+}
+
 // Which command lines the shell is tried with: on a terminal the shell
 // itself; without one a terminal emulator ($TERMINAL, then
 // x-terminal-emulator) with its options to run it and to stay until its
