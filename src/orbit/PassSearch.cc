@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SunPosition.h"
 #include "timekeeping/Calendar.h"
 

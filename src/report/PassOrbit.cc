@@ -86,10 +86,11 @@ LookSample PassOrbit::look(double t) const {
     return look(fromEpoch, t);
 }
 
-// The spherical site's look angles come with the position, by the classic
-// route (hours and degrees) whose digits the passes show; the geodetic
-// site's are computed from the Earth-fixed position alone (lookAt), so the
-// spherical ones are not computed for it.
+// The classic model's look angles from the spherical site come with the
+// position, by the classic route (hours and degrees) whose digits the
+// passes show; the others (geodetic site, revised model) are computed from
+// the Earth-fixed position alone (lookAt), so the spherical ones are not
+// computed for them.
 OrbitPosition PassOrbit::positionAt(DeepSpaceIntegrator& integrator, double t) const {
     return model_ == SiteModel::Spherical && !smoothTime_ ? computePosition(orbit_, integrator, t)
                                                           : computePositionUnobserved(orbit_, integrator, t);

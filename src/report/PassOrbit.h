@@ -23,7 +23,7 @@ class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
     // timing set up as an element-file read does, propagated with the
-    // SGP4 model sgp4 (orbit/Sgp4.h). With the revised model the look
+    // SGP4 model sgp4 (orbit/sgp4/Sgp4.h). With the revised model the look
     // angles come from the Earth-fixed position, turned by the program's
     // sidereal angle taken from the day and the seconds apart: a Julian
     // day in one double moves in steps of 40 microseconds, which leave
