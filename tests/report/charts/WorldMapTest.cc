@@ -267,7 +267,7 @@ TEST(WorldMap, SameInputSameBytesAndFormats) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.picture.substr(0, 5), "<?xml");
     EXPECT_EQ(first.picture, second.picture);
-    EXPECT_EQ(first.err, "zentrack map: wrote x.svg\n");
+    EXPECT_EQ(first.err, "zentrack map: wrote x.svg in C:\\ZENTRACK\n");
     const MapRun png = drawMap({"--elements", "ELEMENTS.TXT", "--satellite", "ISS", "--out", "x.PNG", "--width", "720"});
     EXPECT_EQ(png.picture.substr(1, 3), "PNG");
     // The width and height in the PNG header.

@@ -1,41 +1,19 @@
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 #include <cmath>
 
-#include "orbit/OrbitErrors.h"
-#include "orbit/OrbitalFrame.h"
-#include "orbit/Sgp4.h"
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
-#include "orbit/ElementFile.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/Sgp4.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
+using namespace sdp4;
+
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double twopi = 2.0 * pi;
-constexpr double x2o3 = 2.0 / 3.0;
-
-// The gravity model of the element sets (WGS-72 as the orbit code uses it).
-constexpr double xke = sgp4::XKE;
-constexpr double radiusearthkm = sgp4::XKMPER;
-constexpr double j2 = 0.001082616;
-constexpr double j3 = -0.00000253881;
-constexpr double j4 = -0.00000165597;
-constexpr double j3oj2 = j3 / j2;
-constexpr double vkmpersec = radiusearthkm * xke / 60.0;
-
-// The Earth's rotation, radians per minute.
-constexpr double rptim = 4.37526908801129966e-3;
-
-// Lunar and solar constants.
-constexpr double zes = 0.01675, zel = 0.05490;
-constexpr double zns = 1.19459e-5, znl = 1.5835218e-4;
-constexpr double c1ss = 2.9864797e-6, c1l = 4.7968065e-7;
-constexpr double zsinis = 0.39785416, zcosis = 0.91744867;
-constexpr double zcosgs = 0.1945905, zsings = -0.98088458;
 
 // Below this inclination (3 degrees) the node's lunar-solar rate is left
 // out, and the periodics are applied with Lyddane's modification below

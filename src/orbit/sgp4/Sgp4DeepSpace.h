@@ -20,7 +20,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ProgramState.h"
+#include "core/ElementSet.h"
+#include "core/Vector3.h"
+#include "orbit/sgp4/Sgp4State.h"
 
 namespace zentrack {
 
