@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -547,44 +548,6 @@ struct Output {
 
 // ------------------------------------------------------------ sky charts
 
-// Every interval of a pass in which the satellite is sunlit, its edges
-// found to 0.05 s by halving between samples.
-std::vector<std::pair<double, double>> sunlitIntervals(const Pass& pass, const LookFunction& look, double step) {
-    auto margin = [](const LookSample& x) { return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc)); };
-    auto sampleAt = [&](double t) {
-        if (t <= pass.aos.t) return pass.aos;
-        if (t >= pass.los.t) return pass.los;
-        LookSample x = look(t);
-        x.t = t;
-        return x;
-    };
-    std::vector<std::pair<double, double>> lit;
-    const double duration = pass.los.t - pass.aos.t;
-    const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
-    LookSample a = pass.aos;
-    bool litA = margin(a) > 0;
-    double from = a.t;
-    for (int k = 1; k <= n; ++k) {
-        const LookSample b = sampleAt(pass.aos.t + duration * k / n);
-        const bool litB = margin(b) > 0;
-        if (litA != litB) {
-            LookSample lo = a, hi = b;
-            while (hi.t - lo.t > 0.05) {
-                const LookSample c = sampleAt(0.5 * (lo.t + hi.t));
-                if ((margin(c) > 0) == litA) lo = c;
-                else hi = c;
-            }
-            const double edge = 0.5 * (lo.t + hi.t);
-            if (litB) from = edge;
-            else lit.emplace_back(from, edge);
-        }
-        a = b;
-        litA = litB;
-    }
-    if (litA) lit.emplace_back(from, pass.los.t);
-    return lit;
-}
-
 // Writes the sky charts of the listed passes, one file each.
 struct ChartWriter {
     const Output& output;
@@ -623,7 +586,8 @@ struct ChartWriter {
             LookSample x = look(t);
             return SkyPoint{t, x.azimuthDeg, x.elevationDeg};
         };
-        c.sunlit = sunlitIntervals(p, look, step);
+        // The sunlit stretches the table prints, so that chart and table agree.
+        for (const PassLighting::Interval& i : f.light.sunlit) c.sunlit.emplace_back(i.from, i.to);
         std::vector<double> times;
         const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
         for (int k = 0; k <= n; ++k) times.push_back(p.aos.t + duration * k / n);
@@ -706,12 +670,15 @@ struct ChartWriter {
         HostFileSystem folder(r.plotFolder, {});
         const std::size_t count = std::min(all.size(), static_cast<std::size_t>(r.plotLimit));
         std::vector<std::optional<PassOrbit>> orbits(jobs.size());
+        std::set<std::string> names;
         std::size_t written = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const FoundPass& f = all[i];
             try {
                 if (!orbits[f.job]) orbits[f.job] = orbitOf(jobs[f.job], simple, output.run);
-                const std::string name = fileStem(jobs[f.job], f.pass) + "." + chartExtension(format);
+                // Two sets of one catalogue number may rise in the same second.
+                std::string stem = fileStem(jobs[f.job], f.pass), name = stem + "." + chartExtension(format);
+                for (int k = 2; !names.insert(name).second; ++k) name = stem + "-" + std::to_string(k) + "." + chartExtension(format);
                 folder.write(name, drawSkyChart(chartOf(f, *orbits[f.job]), format, r.plotSize));
                 ++written;
             } catch (const FileError& e) {
