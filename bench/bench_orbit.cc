@@ -15,7 +15,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
 #include "orbit/PropagationBatch.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "core/ProgramState.h"
 
 namespace {

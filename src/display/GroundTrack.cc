@@ -8,7 +8,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/MapProjection.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
@@ -168,17 +168,11 @@ int symbolPixels(const ProgramState& s, SymbolPixel (&out)[101]) {
 
 // ---------------------------------------------------------------- public
 
-void keepShownPosition(ProgramState& state, const OrbitPosition& position) {
-    state.position = position;
-    // The altitude of an element set changes along the orbit.
-    if (state.mission.orbitSource > 0) state.mission.altitudeNm = position.altitudeNm;
-}
-
 void trackStep(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    const MissionOrbit orbit = missionOrbit(s);
-    keepShownPosition(s, computePosition(orbit, track.trackTime));
+    const MissionOrbit& orbit = s.orbit;
+    s.position = computePosition(orbit, track.trackTime);
     if (s.options.nodeData == 1) {
         // A jump (an entry, "R", stepping back, a speed change) only
         // remembers the new point.
@@ -204,7 +198,7 @@ void trackStep(Context& ctx) {
 bool drawPastTrack(Context& ctx, int n) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    const MissionOrbit orbit = missionOrbit(s);
+    const MissionOrbit& orbit = s.orbit;
     for (int k = 1; k <= n; ++k) {
         if (enterPressed(ctx)) return false;
         storePoint(ctx, orbit, ringSlot(track.minuteCounter + k - n), track.trackTime + (k - n) * 60.0,
@@ -216,7 +210,7 @@ bool drawPastTrack(Context& ctx, int n) {
 bool drawFutureTrack(Context& ctx) {
     ProgramState& s = ctx.state;
     TrackState& track = s.track;
-    const MissionOrbit orbit = missionOrbit(s);
+    const MissionOrbit& orbit = s.orbit;
     for (int a = 1; a <= FutureTrackMinutes; ++a) {
         if (enterPressed(ctx)) return false;
         storePoint(ctx, orbit, ringSlot(track.minuteCounter + a), track.trackTime + a * 60.0, s.colours.LightGreen);

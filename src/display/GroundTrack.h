@@ -16,11 +16,6 @@ inline constexpr int TrackRingSize = 360;
 inline constexpr int FutureTrackMinutes = 270;
 inline constexpr int PastTrackMinutes = 90;
 
-// Keeps the position of the time the display shows: ProgramState::position
-// and, for an element set, the Mission's altitude, which changes along the
-// orbit.
-void keepShownPosition(ProgramState& state, const OrbitPosition& position);
-
 // The work for one value of trackTime: the position, node crossings (only
 // between two forward steps at most 120 s apart), every 10 track seconds
 // the symbol and footprint, every track minute the ring, and the panel

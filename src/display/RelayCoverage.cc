@@ -5,7 +5,7 @@
 
 #include "display/MapData.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/Calendar.h"
@@ -69,8 +69,7 @@ void updateRelayStatus(Context& ctx, const PositionFunction& positionAt) {
     if (s.track.noPosition == 1) return;
     auto search = [&](double base, double sign) {
         if (positionAt) return countdown(s.track.trackTime, positionAt, base, sign);
-        const MissionOrbit orbit = missionOrbit(s);
-        return countdown(s.track.trackTime, [&orbit](double t) { return subSatellitePointAt(orbit, t); }, base, sign);
+        return countdown(s.track.trackTime, [&s](double t) { return subSatellitePointAt(s.orbit, t); }, base, sign);
     };
 
     const ColourTable& c = s.colours;

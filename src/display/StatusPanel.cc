@@ -7,6 +7,7 @@
 
 #include "display/RelayCoverage.h"
 #include "orbit/Geometry.h"
+#include "orbit/MissionOrbit.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
 #include "timekeeping/ProgramClock.h"
@@ -113,7 +114,7 @@ void showPanelValues(Context& ctx) {
     if (!s.track.panelFixedShown) {
         writeAt(ctx, 0, 16, c.Yellow, fitted(m.title, PanelTitleWidth));
         writeAt(ctx, 1, 15, c.Yellow,
-                formatPicture("###.####" + Degree + " ", m.inclinationDeg) + formatPicture("   #####.## nm", m.altitudeNm));
+                formatPicture("###.####" + Degree + " ", m.inclinationDeg) + formatPicture("   #####.## nm", shownAltitudeNm(s)));
         writeAt(ctx, 2, 16, c.Yellow, s.launch.launchDateText + "  " + s.launch.launchTimeText);
         s.track.panelFixedShown = true;
     }
@@ -126,7 +127,7 @@ void showPanelValues(Context& ctx) {
     writeAt(ctx, 3, 28, s.track.catchingUp == 1 ? c.LightRed : c.LightGreen, utc.timeText + s.clockSettings.utcLabel);
 
     // The altitude of an element set changes along the orbit.
-    if (m.orbitSource > 0) writeAt(ctx, 1, 28, c.Yellow, formatPicture("#####.## nm", m.altitudeNm));
+    if (m.orbitSource > 0) writeAt(ctx, 1, 28, c.Yellow, formatPicture("#####.## nm", shownAltitudeNm(s)));
 
     showLocalTime(ctx);
     writeElapsedTime(ctx);

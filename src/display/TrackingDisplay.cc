@@ -18,7 +18,7 @@
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
 #include "platform/UpperCase.h"
 #include "report/NodeReport.h"
@@ -245,7 +245,7 @@ Next realTimeEntry(Context& ctx) {
     // the next second.
     s.lastSecondShown = s.clock.second;
     setTrackInstant(s);
-    keepShownPosition(s, computePosition(missionOrbit(s), track.trackTime));
+    s.position = computePosition(s.orbit, track.trackTime);
     track.shownSimulationDate.clear();
     drawPanelLabels(ctx);
     track.panelTime = track.trackTime + s.launch.metAtEpochSeconds;
@@ -410,16 +410,18 @@ Next runTracking(Context& ctx) {
 
 }  // namespace
 
-// The simple model's set-up and the visibility footprint. The footprint
-// rests on the orbit radius: the simple model's constant one, or an element
-// set's at the present. When the present cannot be computed, the first
-// tracking step says so; until then the radius last shown serves.
+// The mission's orbit (ProgramState::orbit), the simple model's set-up
+// and the visibility footprint. The footprint rests on the orbit radius:
+// the simple model's constant one, or an element set's at the present.
+// When the present cannot be computed, the first tracking step says so;
+// until then the radius last shown serves.
 void setUpTrackedOrbit(Context& ctx) {
     ProgramState& s = ctx.state;
     if (s.mission.orbitSource != 0) {
+        s.orbit = missionOrbit(s);
         double radius = s.position.orbitRadiusKm;
         try {
-            radius = computePosition(missionOrbit(s), elementSetStartTime(s)).orbitRadiusKm;
+            radius = computePosition(s.orbit, elementSetStartTime(s)).orbitRadiusKm;
         } catch (const OrbitDecayedError&) {
         }
         s.visibility = computeVisibilityRadius(s.site, radius, s.display);
@@ -431,8 +433,8 @@ void setUpTrackedOrbit(Context& ctx) {
     s.simpleOrbit.nodalDriftDegPerSec = setUp.nodalDriftDegPerSec;
     s.position.orbitRadiusKm = setUp.orbitRadiusKm;
     s.visibility = computeVisibilityRadius(s.site, setUp.orbitRadiusKm, s.display);
-    const MissionOrbit orbit = missionOrbit(s);
-    const bool searched = startArgumentSearched(orbit);
+    s.orbit = missionOrbit(s);
+    const bool searched = startArgumentSearched(s.orbit);
     Screen& screen = ctx.platform.screen;
     if (searched) {
         screen.clearScreen();
@@ -441,7 +443,8 @@ void setUpTrackedOrbit(Context& ctx) {
         setColour(ctx, s.colours.LightRed);
         centreText(ctx, "Please wait ...", 8, 1, 80);
     }
-    s.simpleOrbit.startArgument = findStartArgument(orbit, s.display.kind);
+    s.simpleOrbit.startArgument = findStartArgument(s.orbit, s.display.kind);
+    s.orbit.simpleOrbit.startArgument = s.simpleOrbit.startArgument;
     if (searched) screen.clearScreen();
 }
 

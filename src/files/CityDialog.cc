@@ -20,12 +20,7 @@ struct DialogColours {
 constexpr std::size_t TypedNameLength = 30;
 
 void takeSite(ProgramState& state, const CityRecord& city) {
-    Site& site = state.site;
-    site.siteName = city.name;
-    site.siteLongitudeDeg = city.longitudeDeg;
-    site.siteLatitudeDeg = city.latitudeDeg;
-    site.siteElevationM = city.elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
+    state.site = siteAt(city.name, city.longitudeDeg, city.latitudeDeg, city.elevationM);
 }
 
 void clearLowerRows(Context& ctx, int textColour) {
@@ -164,9 +159,7 @@ void cityDialog(Context& ctx, int textColour, int promptColour, int errorColour)
         if (search.empty()) return;
         for (const BuiltInSite& builtIn : builtInSites) {
             if (search == builtIn.code) {
-                Site& site = ctx.state.site;
-                site = builtIn.site;
-                site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
+                ctx.state.site = builtIn.site;
                 return;
             }
         }

@@ -16,9 +16,9 @@ struct BuiltInSite {
 
 // Sites chosen by typing their code (in any case) instead of a search text.
 inline const BuiltInSite builtInSites[3] = {
-    {"KSH", {"Kelmarsh, CA", -118.4, 33.8, 186, siteRadiusFromElevation(186)}},
-    {"CAL", {"Calaveras County, CA", -120.5666667, 38.15, 402, siteRadiusFromElevation(402)}},
-    {"JSC", {"Johnson Space Center, TX", -95.35, 29.767, 0, siteRadiusFromElevation(0)}},
+    {"KSH", Site{}},
+    {"CAL", siteAt("Calaveras County, CA", -120.5666667, 38.15, 402)},
+    {"JSC", siteAt("Johnson Space Center, TX", -95.35, 29.767, 0)},
 };
 
 // Metres in one foot, for elevations typed with an "F".

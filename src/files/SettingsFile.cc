@@ -91,8 +91,7 @@ bool readSiteLine(ItemReader& in, ProgramState& s) {
           readInRange(in, site.siteLatitudeDeg, isSiteLatitude) &&
           readInRange(in, site.siteElevationM, isSiteElevation)))
         return false;
-    site.siteRadiusKm = siteRadiusFromElevation(site.siteElevationM);
-    s.site = site;
+    s.site = siteAt(site.siteName, site.siteLongitudeDeg, site.siteLatitudeDeg, site.siteElevationM);
     return true;
 }
 

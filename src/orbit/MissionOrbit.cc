@@ -118,9 +118,12 @@ OrbitPosition computePosition(const MissionOrbit& orbit, double t) {
     return computePosition(orbit, fromEpoch, t);
 }
 
+OrbitPosition computePositionUnobserved(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
+    return orbit.orbitSource > 0 ? elementSetPosition(orbit, integrator, t) : simpleModelPosition(orbit, t);
+}
+
 OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t) {
-    OrbitPosition p =
-        orbit.orbitSource > 0 ? elementSetPosition(orbit, integrator, t) : simpleModelPosition(orbit, t);
+    OrbitPosition p = computePositionUnobserved(orbit, integrator, t);
     observe(p, orbit);
     return p;
 }

@@ -19,12 +19,12 @@
 // it at once on one const MissionOrbit. subSatellitePointAt gives only the
 // latitude and longitude (and, for an element set, the radius), for
 // searches and track points. Errors: OrbitDecayedError
-// (orbit/OrbitErrors.h) where an element set cannot be propagated to t,
+// (orbit/sgp4/OrbitErrors.h) where an element set cannot be propagated to t,
 // and from elementSetOrbit when its orbit timing cannot be set up.
 //
 // The pieces the builders use, none of which writes anything but its
 // result:
-//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, Sgp4Model)
+//   orbit/sgp4/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, Sgp4Model)
 //                       Sgp4Result propagateSgp4(const Sgp4State&, double minutes)
 //                       (Sgp4State carries a copy of its element set:
 //                       elements(), coefficients())
@@ -38,36 +38,16 @@
 //                       bool startArgumentSearched(const MissionOrbit&)
 // None of them draws anything: the screen that runs the start search shows
 // its message itself (the tracking display's setUpTrackedOrbit).
+//
+// The MissionOrbit record itself is a plain part of the program state
+// (core/ProgramState.h), which holds the tracked mission's one.
 #pragma once
 
 #include "core/ProgramState.h"
 #include "orbit/Geometry.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack {
-
-struct MissionOrbit {
-    Int16 orbitSource = 0;  // 0 the simple model, above 0 an element set
-
-    // Element sets: the set, its SGP4 coefficients (built from the same
-    // set) and its timing; the simple model uses timing.nodalRate as the
-    // orbit's angular rate.
-    ElementSet elements;
-    Sgp4State sgp4;
-    OrbitTiming timing;
-    double periodSeconds = 0;
-
-    // The simple model: the Mission fields it reads, its set-up and start.
-    double inclinationDeg = 0;
-    double launchDateLocal = 0, launchTimeLocal = 0;
-    double longitudeAdjustDeg = 0, timeAdjustSeconds = 0;
-    double altitudeNm = 0;
-    double orbitRadiusKm = 0;
-    SimpleOrbit simpleOrbit;
-
-    // The observer's site.
-    Site site;
-};
 
 // The current mission of the program state, for the tracking display: the
 // element set with its coefficients and timing, or the simple model as the
@@ -76,7 +56,7 @@ MissionOrbit missionOrbit(const ProgramState& state);
 
 // An element set (converted to the propagator's units) with its timing,
 // seen from a site, on the default map, propagated with the SGP4 model
-// (orbit/Sgp4.h). Throws OrbitDecayedError when the timing cannot be set
+// (orbit/sgp4/Sgp4.h). Throws OrbitDecayedError when the timing cannot be set
 // up.
 MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, Sgp4Model model = Sgp4Model::Classic);
 
@@ -93,9 +73,22 @@ OrbitPosition computePosition(const MissionOrbit& orbit, double t);
 // The positions are the same as those of the form above.
 OrbitPosition computePosition(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
 
+// The position at t without the look angles from the orbit's site (range,
+// elevation and azimuth stay 0), for callers that take the angles from a
+// site of their own (the pass search's geodetic site). Throws
+// OrbitDecayedError.
+OrbitPosition computePositionUnobserved(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
+
 // Only the sub-satellite point at t, for searches that need no more
 // (radius 0 for the simple model). Throws OrbitDecayedError.
 SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, double t);
 SubSatellitePoint subSatellitePointAt(const MissionOrbit& orbit, DeepSpaceIntegrator& integrator, double t);
+
+// The orbit altitude (nm) that the status panel and the printer log show:
+// for an element set that of the last computed position (it changes along
+// the orbit), for the simple model its constant one.
+inline double shownAltitudeNm(const ProgramState& state) {
+    return state.mission.orbitSource > 0 ? state.position.altitudeNm : state.mission.altitudeNm;
+}
 
 }  // namespace zentrack

@@ -1,6 +1,7 @@
 #include "platform/PosixIo.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,12 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 bool isTerminal(int fd) { return isatty(fd) == 1; }
+
+bool sameTerminal(int fdA, int fdB) {
+    struct stat a {}, b {};
+    return isTerminal(fdA) && isTerminal(fdB) && ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 &&
+           a.st_rdev == b.st_rdev;
+}
 
 void releaseFreedMemory() { ::malloc_trim(0); }
 

@@ -183,6 +183,9 @@ public:
         bool run() override {
             owner_.giveBack();
             owner_.writeAll(owner_.screenAsLines());
+            // A quit signal while the shell runs is told at once.
+            owner_.hostShell_.quitAsked = [] { return quitSignal != 0; };
+            owner_.hostShell_.whenQuitAsked = whenQuitAsked;
             bool started = owner_.hostShell_.run();
             // A suspend meant for the shell is not the program's.
             stopAsked = 0;
@@ -362,7 +365,11 @@ private:
             bells_ = display_.bellCount();
             out += '\a';
         }
-        if (display_.mode() == GraphicsMode::Text80) {
+        if (!terminalLargeEnough(columns_, rows_)) {
+            if (sixelShown_) writer_.invalidate();
+            sixelShown_ = false;
+            out += writer_.update(tooSmallCells(columns_, rows_), CursorState{}, depth_);
+        } else if (display_.mode() == GraphicsMode::Text80) {
             if (sixelShown_) writer_.invalidate();
             sixelShown_ = false;
             out += writer_.update(textModeCells(display_, columns_, rows_), cursorFor(display_, columns_, rows_),

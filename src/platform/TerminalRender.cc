@@ -118,14 +118,24 @@ std::string sgrColours(Rgb foreground, Rgb background, ColourDepth depth) {
 CellGrid::CellGrid(int c, int r)
     : columns(std::max(c, 0)), rows(std::max(r, 0)), cells(static_cast<std::size_t>(columns) * rows) {}
 
+namespace {
+
+// The text rows a terminal of 'rows' rows leaves out at the top: none
+// while the screen fits, else as many as it lacks (the program header's
+// first row at 24 rows).
+int hiddenTopRows(const VirtualDisplay& display, int rows) { return std::max(0, display.textRows() - rows); }
+
+}  // namespace
+
 CellGrid textModeCells(const VirtualDisplay& display, int columns, int rows) {
     CellGrid grid(columns, rows);
     const auto& palette = display.palette();
-    const int shownRows = std::min(rows, display.textRows());
+    const int top = hiddenTopRows(display, rows);
+    const int shownRows = std::min(rows, display.textRows() - top);
     const int shownColumns = std::min(columns, VirtualDisplay::Columns);
     for (int r = 0; r < shownRows; ++r) {
         for (int c = 0; c < shownColumns; ++c) {
-            const TextCell& cell = display.cell(r + 1, c + 1);
+            const TextCell& cell = display.cell(top + r + 1, c + 1);
             TermCell& out = grid.at(r, c);
             out.glyph = cp437ToUtf8(cell.character);
             out.foreground = palette[cell.colour & 15];
@@ -138,10 +148,22 @@ CellGrid textModeCells(const VirtualDisplay& display, int columns, int rows) {
 CursorState cursorFor(const VirtualDisplay& display, int columns, int rows) {
     CursorState cursor;
     if (display.mode() != GraphicsMode::Text80 || !display.cursorVisible()) return cursor;
-    cursor.row = display.cursorRow() - 1;
+    cursor.row = display.cursorRow() - 1 - hiddenTopRows(display, rows);
     cursor.column = display.cursorColumn() - 1;
-    cursor.visible = cursor.row < rows && cursor.column < columns;
+    cursor.visible = cursor.row >= 0 && cursor.row < rows && cursor.column < columns;
     return cursor;
+}
+
+bool terminalLargeEnough(int columns, int rows) { return columns >= MinimumColumns && rows >= MinimumRows; }
+
+CellGrid tooSmallCells(int columns, int rows) {
+    CellGrid grid(std::max(columns, 0), std::max(rows, 0));
+    if (columns <= 0 || rows <= 0) return grid;
+    const std::string line = "ZENTRACK needs a terminal of " + std::to_string(MinimumColumns) + "x" +
+                             std::to_string(MinimumRows) + " or larger; this one is " + std::to_string(columns) + "x" +
+                             std::to_string(rows);
+    for (int c = 0; c < columns && c < static_cast<int>(line.size()); ++c) grid.at(0, c).glyph = std::string(1, line[c]);
+    return grid;
 }
 
 PictureSize halfBlockPictureSize(int columns, int rows) {
@@ -202,10 +224,22 @@ std::vector<std::uint8_t> framebufferIndices(const VirtualDisplay& display) {
     return out;
 }
 
+PictureSize halfBlockPartSize(int columns, int rows, int width, int height) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (width <= 0 || height <= 0) return PictureSize{columns, rows};
+    // Cells are about twice as high as wide: two pixel rows a cell.
+    PictureSize size{columns, std::max(1, (columns * height + width) / (2 * width))};
+    if (size.rows > rows) {
+        size.rows = rows;
+        size.columns = std::max(1, std::min(columns, (2 * rows * width + height / 2) / height));
+    }
+    return size;
+}
+
 CellGrid halfBlockCells(const VirtualDisplay& display, int columns, int rows) {
     CellGrid grid(columns, rows);
     if (columns <= 0 || rows <= 0) return grid;
-    const PictureSize picture = halfBlockPictureSize(columns, rows);
     const int w = display.width(), h = display.height();
     const int cw = display.cellWidth(), ch = display.cellHeight();
     const auto& palette = display.palette();
@@ -221,15 +255,43 @@ CellGrid halfBlockCells(const VirtualDisplay& display, int columns, int rows) {
             isText[static_cast<std::size_t>(r - 1) * VirtualDisplay::Columns + (c - 1)] = true;
         }
     }
+    auto textAt = [&](int r, int c) {
+        return c >= 1 && c <= VirtualDisplay::Columns && isText[static_cast<std::size_t>(r - 1) * VirtualDisplay::Columns + (c - 1)];
+    };
+    // The foot: the rows at the bottom that hold text and nothing else (the
+    // status panel under the map). They are shown as text rows one to one,
+    // and only the picture above them is scaled, so that no panel row is
+    // lost or drawn over whatever the terminal's size.
+    auto onlyText = [&](int r) {
+        bool any = false;
+        for (int c = 1; c <= VirtualDisplay::Columns && (c - 1) * cw < w; ++c) {
+            if (textAt(r, c)) {
+                any = true;
+                continue;
+            }
+            for (int y = (r - 1) * ch; y < std::min(r * ch, h); ++y)
+                for (int x = (c - 1) * cw; x < std::min(c * cw, w); ++x)
+                    if (pixels[static_cast<std::size_t>(y) * w + x] != 0) return false;
+        }
+        return any;
+    };
+    int footRows = 0;
+    while (footRows < textRows - 1 && footRows < rows - 1 && onlyText(textRows - footRows)) ++footRows;
+    const int pictureTextRows = textRows - footRows;
+    const int pictureHeight = footRows > 0 ? std::min(h, pictureTextRows * ch) : h;
+
     for (int r = 1; r <= textRows; ++r) {
         for (int c = 1; c <= VirtualDisplay::Columns; ++c) {
-            if (!isText[static_cast<std::size_t>(r - 1) * VirtualDisplay::Columns + (c - 1)]) continue;
+            if (!textAt(r, c)) continue;
             for (int y = (r - 1) * ch; y < std::min(r * ch, h); ++y)
                 for (int x = (c - 1) * cw; x < std::min(c * cw, w); ++x) pixels[static_cast<std::size_t>(y) * w + x] = 0;
         }
     }
 
-    const std::vector<std::uint8_t> scaled = scaleKeepingInk(pixels, w, h, picture.columns, picture.rows * 2);
+    const PictureSize picture = footRows > 0 ? halfBlockPartSize(columns, rows - footRows, w, pictureHeight)
+                                             : halfBlockPictureSize(columns, rows);
+    pixels.resize(static_cast<std::size_t>(pictureHeight) * w);
+    const std::vector<std::uint8_t> scaled = scaleKeepingInk(pixels, w, pictureHeight, picture.columns, picture.rows * 2);
     for (int r = 0; r < picture.rows; ++r) {
         for (int c = 0; c < picture.columns; ++c) {
             const std::uint8_t top = scaled[static_cast<std::size_t>(2 * r) * picture.columns + c];
@@ -241,14 +303,14 @@ CellGrid halfBlockCells(const VirtualDisplay& display, int columns, int rows) {
         }
     }
 
-    for (int r = 1; r <= textRows; ++r) {
-        const int termRow = std::min(picture.rows - 1, ((r - 1) * ch + ch / 2) * picture.rows / h);
-        auto textAt = [&](int c) {
-            return c >= 1 && c <= VirtualDisplay::Columns &&
-                   isText[static_cast<std::size_t>(r - 1) * VirtualDisplay::Columns + (c - 1)];
-        };
+    auto textInk = [&](int r, int c) {
+        const TextCell& text = display.cell(r, c);
+        return palette[modeIsTwoColour(display.mode()) ? 1 : (text.colour & 15)];
+    };
+    for (int r = 1; r <= pictureTextRows; ++r) {
+        const int termRow = std::min(picture.rows - 1, ((r - 1) * ch + ch / 2) * picture.rows / pictureHeight);
         for (int c = 1; c <= VirtualDisplay::Columns;) {
-            if (!textAt(c)) {
+            if (!textAt(r, c)) {
                 ++c;
                 continue;
             }
@@ -256,19 +318,28 @@ CellGrid halfBlockCells(const VirtualDisplay& display, int columns, int rows) {
             // at its scaled place, the rest right after it, so that it reads
             // as printed while wider gaps keep the columns in place.
             const int start = (c - 1) * picture.columns / VirtualDisplay::Columns;
-            for (int k = 0; textAt(c) || (textAt(c + 1) && textAt(c - 1)); ++k, ++c) {
+            for (int k = 0; textAt(r, c) || (textAt(r, c + 1) && textAt(r, c - 1)); ++k, ++c) {
                 if (start + k >= picture.columns) continue;
                 TermCell& cell = grid.at(termRow, start + k);
                 cell.background = palette[0];
-                if (!textAt(c)) {
+                if (!textAt(r, c)) {
                     cell.glyph = " ";
                     continue;
                 }
-                const TextCell& text = display.cell(r, c);
-                const int ink = modeIsTwoColour(display.mode()) ? 1 : (text.colour & 15);
-                cell.glyph = cp437ToUtf8(text.character);
-                cell.foreground = palette[ink];
+                cell.glyph = cp437ToUtf8(display.cell(r, c).character);
+                cell.foreground = textInk(r, c);
             }
+        }
+    }
+    for (int k = 0; k < footRows; ++k) {
+        const int r = pictureTextRows + 1 + k;
+        const int termRow = picture.rows + k;
+        for (int c = 1; c <= VirtualDisplay::Columns && c <= columns; ++c) {
+            TermCell& cell = grid.at(termRow, c - 1);
+            cell.background = palette[0];
+            if (!textAt(r, c)) continue;
+            cell.glyph = cp437ToUtf8(display.cell(r, c).character);
+            cell.foreground = textInk(r, c);
         }
     }
     return grid;

@@ -55,8 +55,16 @@ struct CursorState {
     bool operator==(const CursorState&) const = default;
 };
 
-// The text screen at the top left of a terminal of columns x rows (cut at
-// its edges when the terminal is smaller), on black.
+// The smallest terminal the program is shown in; a smaller one shows one
+// line that names the size needed (tooSmallCells).
+inline constexpr int MinimumColumns = 80, MinimumRows = 24;
+bool terminalLargeEnough(int columns, int rows);
+CellGrid tooSmallCells(int columns, int rows);
+
+// The text screen at the top left of a terminal of columns x rows, on
+// black. A terminal with fewer rows than the screen leaves out its top rows
+// (at 24 rows the 25-row screens lose their header row), one with fewer
+// columns its right side.
 CellGrid textModeCells(const VirtualDisplay& display, int columns, int rows);
 // Where the text cursor is shown: only in text mode, only inside the grid.
 CursorState cursorFor(const VirtualDisplay& display, int columns, int rows);
@@ -69,6 +77,9 @@ struct PictureSize {
     int columns = 0, rows = 0;
 };
 PictureSize halfBlockPictureSize(int columns, int rows);
+// The same for a part of width x height pixels in columns x rows cells, as
+// large as fits with its proportions kept.
+PictureSize halfBlockPartSize(int columns, int rows, int width, int height);
 
 // Scales an image of palette indices (0 = background) down to dstW x dstH.
 // Each target pixel covers a box of source pixels; a box holding any
@@ -87,6 +98,9 @@ std::vector<std::uint8_t> framebufferIndices(const VirtualDisplay& display);
 // foreground colour over the lower one in the background colour). Text
 // printed over the graphics is shown as text cells: each word at the cell
 // that its first character's place scales to, on the background colour.
+// The rows at the foot of the screen that hold only text (the status panel
+// under the map) are shown as they are, one terminal row each, under the
+// picture of the rest, which shrinks to leave room for them.
 CellGrid halfBlockCells(const VirtualDisplay& display, int columns, int rows);
 
 // Keeps what the terminal shows and writes only what changes.

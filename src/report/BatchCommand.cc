@@ -47,11 +47,7 @@ BatchSession::BatchSession(const std::string& adapterName, FileSystem& settingsF
 }
 
 void setCommandSite(Site& site, double latitudeDeg, double longitudeDeg, double elevationM) {
-    site.siteName = "--site";
-    site.siteLatitudeDeg = latitudeDeg;
-    site.siteLongitudeDeg = longitudeDeg;
-    site.siteElevationM = elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(elevationM);
+    site = siteAt("--site", longitudeDeg, latitudeDeg, elevationM);
 }
 
 double elementDistanceDays(JulianDay epochUtc, JulianDay startUtc, JulianDay endUtc) {
@@ -287,11 +283,7 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
         message = "no city in ZENTRACK.CTY contains '" + search + "' (give " + SiteForms + ")";
         return SiteChoice::CityNotFound;
     }
-    site.siteName = chosen.name;
-    site.siteLatitudeDeg = chosen.latitudeDeg;
-    site.siteLongitudeDeg = chosen.longitudeDeg;
-    site.siteElevationM = chosen.elevationM;
-    site.siteRadiusKm = siteRadiusFromElevation(chosen.elevationM);
+    site = siteAt(chosen.name, chosen.longitudeDeg, chosen.latitudeDeg, chosen.elevationM);
     if (matches > 1)
         message = std::to_string(matches) + " cities of ZENTRACK.CTY contain '" + search + "'; the site is the first, " +
                   chosen.name;

@@ -121,8 +121,10 @@ struct CommandFiles {
 // Option values. A number is written in decimal ("12", "-0.5", "1e-3"),
 // finite; hexadecimal, "inf", "nan" and blanks are refused.
 bool parseNumber(const std::string& text, double& value);
-// A --start value: YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing
-// Z; years 1900 to 2099. The time as counted by platform/CivilTime.
+// A time of a batch command (passes and follow --start, ephemeris --start
+// and --stop, map --time): YYYY-MM-DDTHH:MM:SS, local time of
+// ZENTRACK.INI's UTC offset, or UTC with a trailing Z (isUtc); years 1900
+// to 2099. The time as counted by platform/CivilTime.
 bool parseStartTime(std::string text, CivilMicros& start, bool& isUtc);
 inline constexpr const char* StartTimeForm = "YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099";
 // The value of --threads: a whole number of threads in decimal digits,

@@ -146,6 +146,34 @@ bool looksLikeHtml(const std::string& body) {
     return start.rfind("<!DOCTYPE HTML", 0) == 0 || start.rfind("<HTML", 0) == 0;
 }
 
+// What an answer without objects is when it is no element data: an XML
+// document whose root is no OMM element (an XHTML page among them), or a
+// CSV table without the columns of element sets. Empty for element data.
+std::string notElementData(const std::string& body, OmmFormat format) {
+    if (format == OmmFormat::Xml) {
+        // The root: the first element after the declaration, comments and
+        // the document type.
+        std::size_t at = 0;
+        while ((at = body.find('<', at)) != std::string::npos && at + 1 < body.size() &&
+               (body[at + 1] == '?' || body[at + 1] == '!'))
+            ++at;
+        if (at == std::string::npos) return "";
+        const std::size_t end = body.find_first_of(" \t\r\n/>", at + 1);
+        std::string root = upper(body.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        if (const auto colon = root.rfind(':'); colon != std::string::npos) root = root.substr(colon + 1);
+        if (root == "NDM" || root == "OMM") return "";
+        if (root == "HTML") return "an HTML page";
+        return "an XML document <" + body.substr(at + 1, std::min<std::size_t>(end - at - 1, 40)) + ">";
+    }
+    if (format == OmmFormat::Csv) {
+        const std::string header = upper(body.substr(0, body.find_first_of("\r\n")));
+        for (const char* column : {"MEAN_MOTION", "ECCENTRICITY", "INCLINATION"})
+            if (header.find(column) == std::string::npos)
+                return std::string("a CSV table without the columns of element sets (no ") + column + ")";
+    }
+    return "";
+}
+
 // An answer read as element data, or why it is none. An answer without
 // objects is an empty result (emptyResult set).
 struct ReadAnswer {
@@ -183,8 +211,14 @@ ReadAnswer readAnswer(const std::string& body, double deadline) {
     } else if (!r.omm.error.empty()) {
         r.error = "the answer cannot be read: " + r.omm.error;
     } else if (r.omm.records.empty() && r.omm.problems.empty()) {
-        r.error = "an empty result: no object matches the query";
-        r.emptyResult = true;
+        // An answer without objects is an empty result only when it is
+        // element data at all.
+        if (const std::string what = notElementData(body, r.omm.format); !what.empty()) {
+            r.error = "the answer is " + what + ", not element data";
+        } else {
+            r.error = "an empty result: no object matches the query";
+            r.emptyResult = true;
+        }
     }
     return r;
 }
@@ -678,7 +712,7 @@ int runElements(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (request.action == ElementsRequest::Action::Help) {
         out << elementsUsage();
-        return 0;
+        return finishOutput(out, err, "elements") ? 0 : 1;
     }
     const Environment env = hostEnvironment();
     try {

@@ -14,7 +14,7 @@
 #include "files/ValueRanges.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"
@@ -30,7 +30,9 @@ namespace {
 
 const char* const Header =
     "seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,orbit_number,range_km,"
-    "azimuth_deg,elevation_deg";
+    "azimuth_deg,elevation_deg,utc";
+
+constexpr double UnixEpochJulianDay = 2440587.5;
 
 void report(std::ostream& err, const std::string& text) { reportError(err, "ephemeris", text); }
 
@@ -74,6 +76,10 @@ bool parseSite(const std::string& text, EphemerisRequest& r) {
     return chooseSite(text, std::nullopt, checked, message) != SiteChoice::Invalid;
 }
 
+std::string launchUtcMessage(const EphemerisRequest& r) {
+    return "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'";
+}
+
 // YYYY-MM-DDTHH:MM:SS as a Julian day of 0h and seconds of the day.
 bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     int y, mo, d, h, mi, s;
@@ -89,19 +95,24 @@ bool parseLaunchUtc(const std::string& text, double& dateJd, double& seconds) {
     return true;
 }
 
-// Finds the satellite (BatchCommand's lookup) and builds its orbit as
-// after an accepted read. Nothing when it could not, after reporting why.
-std::optional<MissionOrbit> elementSetFromFile(const EphemerisRequest& r, const Site& site, FileSystem& elementFiles,
-                                               std::ostream& err) {
+// Finds the satellite (BatchCommand's lookup). Nothing when it could not,
+// after reporting why.
+std::optional<CatalogueRecord> elementSetFromFile(const EphemerisRequest& r, FileSystem& elementFiles,
+                                                  std::ostream& err) {
     std::vector<std::string> lines;
-    const std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
+    std::optional<CatalogueRecord> found = lookUpSatellite(elementFiles, r.elementFile, r.satellite, lines);
     for (const std::string& line : lines) report(err, line);
-    if (!found) return std::nullopt;
-    // The rows count seconds from the epoch.
-    const ElementSet& elements = found->elements;
+    return found;
+}
+
+// The orbit of a found set as after an accepted read, after the warning
+// for elements far from the rows' times (r with --from and --to).
+MissionOrbit elementSetOrbitOf(const CatalogueRecord& found, const EphemerisRequest& r, const Site& site,
+                               std::ostream& err) {
+    const ElementSet& elements = found.elements;
     const JulianDay epoch = elements.epochJulianDay;
     const std::string warning =
-        elementAgeWarning(found->setName, static_cast<long>(elements.satelliteNumber), epoch,
+        elementAgeWarning(found.setName, static_cast<long>(elements.satelliteNumber), epoch,
                           epoch + r.fromSeconds / 86400.0, epoch + std::max(r.fromSeconds, r.toSeconds) / 86400.0);
     if (!warning.empty()) report(err, warning);
     return elementSetOrbit(elements, site, r.model);
@@ -112,7 +123,7 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     Mission m;
     double dateUtc = 0, secondsUtc = 0;
     if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
-        report(err, "--launch-utc must be YYYY-MM-DDTHH:MM:SS, not '" + r.launchUtc + "'");
+        report(err, launchUtcMessage(r));
         return std::nullopt;
     }
     m.orbitSource = 0;
@@ -128,13 +139,43 @@ std::optional<MissionOrbit> simpleModelFromRequest(const EphemerisRequest& r, co
     return simpleModelOrbit(m, state.site, displayKind);
 }
 
+// "YYYY-MM-DDTHH:MM:SS.mmmZ" of seconds since 1970 UTC, rounded to the
+// millisecond.
+// The field stays empty for a time outside the years 0 to 9999.
+constexpr std::size_t IsoMillisSize = 24;
+char* writeIsoMillis(char* o, double unixSeconds) {
+    constexpr double Year0 = -62167219200.0, Year10000 = 253402300800.0;  // seconds since 1970
+    if (!(unixSeconds >= Year0 && unixSeconds < Year10000 - 0.0005)) return o;
+    const CivilMicros millis = static_cast<CivilMicros>(std::llround(unixSeconds * 1000.0));
+    const CivilDateTime c = fromCivilMicros(millis * 1000);
+    auto put = [&o](int value, int width) {
+        for (int k = width - 1; k >= 0; --k, value /= 10) o[k] = static_cast<char>('0' + value % 10);
+        o += width;
+    };
+    put(c.year, 4);
+    *o++ = '-';
+    put(c.month, 2);
+    *o++ = '-';
+    put(c.day, 2);
+    *o++ = 'T';
+    put(c.hour, 2);
+    *o++ = ':';
+    put(c.minute, 2);
+    *o++ = ':';
+    put(c.second, 2);
+    *o++ = '.';
+    put(c.micros / 1000, 3);
+    *o++ = 'Z';
+    return o;
+}
+
 // One CSV row, appended to the text of a block of rows: the row is
 // formatted 86,400 times for a day at 1-second steps, so no stream
 // formatting.
-void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, double t) {
+void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, double t, double originUnixSeconds) {
     const Vector3& x = elementSet ? p.satellitePositionKm : p.observedPointKm;
     const Vector3& v = p.satelliteVelocityKms;
-    char line[14 * (SignificantText15Size + 1)];
+    char line[14 * (SignificantText15Size + 1) + IsoMillisSize + 1];
     char* o = line;
     auto put = [&o](double value) {
         o = writeSignificant15(o, value);
@@ -158,7 +199,8 @@ void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, doubl
     put(p.rangeKm);
     put(p.azimuthDeg);
     put(p.elevationDeg);
-    o[-1] = '\n';
+    o = writeIsoMillis(o, originUnixSeconds + t);
+    *o++ = '\n';
     text.append(line, static_cast<std::size_t>(o - line));
 }
 
@@ -167,15 +209,21 @@ void appendRow(std::string& text, const OrbitPosition& p, bool elementSet, doubl
 std::string ephemerisUsage() {
     return "Usage:\n"
            "  zentrack ephemeris --elements FILE --satellite NAME [--from S] [--to S] [--step S]\n"
-           "                     [--site SITE] [--classic]\n"
+           "                     [--start TIME] [--stop TIME] [--site SITE] [--classic]\n"
            "  zentrack ephemeris --simple --inclination DEG --period S --launch-utc YYYY-MM-DDTHH:MM:SS\n"
            "                     [--longitude-adjust DEG] [--time-adjust S] [--adapter KIND]\n"
-           "                     [--from S] [--to S] [--step S] [--site SITE]\n"
+           "                     [--from S] [--to S] [--step S] [--start TIME] [--stop TIME]\n"
+           "                     [--site SITE]\n"
            "\n"
            "Prints the orbit that the tracker computes as CSV on standard output, one row\n"
            "per step from --from to --to inclusive (defaults 0, 86400, 60 seconds):\n"
            "  seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,\n"
-           "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg\n"
+           "  altitude_nm,orbit_number,range_km,azimuth_deg,elevation_deg,utc\n"
+           "utc is the row's instant, ISO 8601 in UTC with milliseconds. --start and\n"
+           "--stop give the first and last instant as calendar times instead of --from\n"
+           "and --to (YYYY-MM-DDTHH:MM:SS, local time of ZENTRACK.INI's UTC offset, or\n"
+           "UTC with a trailing Z, as passes --start; a start alone runs for a day, a\n"
+           "stop alone from the epoch); the rows keep the seconds and the step.\n"
            "\n"
            "Element sets: the record of FILE (a three-line two-line-element file, or an\n"
            "orbit mean-elements message in CSV, XML, JSON or KVN, read with the full\n"
@@ -218,7 +266,8 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
          haveLaunch = false;
     std::vector<BatchOption> options;
     if (!readBatchOptions(args, {"--simple", "--deep-space", "--classic"},
-                          {"--elements", "--satellite", "--from", "--to", "--step", "--site", "--inclination",
+                          {"--elements", "--satellite", "--from", "--to", "--step", "--start", "--stop", "--site",
+                           "--inclination",
                            "--period", "--launch-utc", "--longitude-adjust", "--time-adjust", "--adapter",
                            "--threads"},
                           options, r.help, error))
@@ -243,6 +292,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         else if (option == "--from") ok = parseNumber(value, r.fromSeconds);
         else if (option == "--to") ok = parseNumber(value, r.toSeconds);
         else if (option == "--step") ok = parseNumber(value, r.stepSeconds) && r.stepSeconds > 0;
+        else if (option == "--start") {
+            ok = parseStartTime(value, r.start, r.startIsUtc), r.haveStart = true;
+            range = " (" + std::string(StartTimeForm) + ")";
+        } else if (option == "--stop") {
+            ok = parseStartTime(value, r.stop, r.stopIsUtc), r.haveStop = true;
+            range = " (" + std::string(StartTimeForm) + ")";
+        }
         // The simple model's values within the bounds the settings file
         // keeps them in (the program computes with nothing beyond).
         else if (option == "--inclination")
@@ -262,6 +318,13 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
             error = "invalid value '" + value + "' for " + option + range;
             return false;
         }
+    }
+    const auto given = [&options](const char* name) {
+        return std::any_of(options.begin(), options.end(), [name](const BatchOption& o) { return o.name == name; });
+    };
+    if ((r.haveStart && given("--from")) || (r.haveStop && given("--to"))) {
+        error = "give the times either as --from and --to seconds or as --start and --stop, not both";
+        return false;
     }
     AdapterKind adapter;
     if (!parseAdapterOption(r.adapter, adapter)) {
@@ -286,8 +349,29 @@ bool parseEphemerisArguments(const std::vector<std::string>& args, EphemerisRequ
         error = "give --elements FILE and --satellite NAME, or --simple";
         return false;
     }
-    return rowCount(r, error).has_value();
+    // Calendar times are counted from the epoch or launch when the run
+    // knows it.
+    return r.haveStart || r.haveStop || rowCount(r, error).has_value();
 }
+
+namespace {
+
+// The request with --start and --stop turned into seconds from the epoch
+// or launch at originUnixSeconds (seconds since 1970 UTC), the local ones
+// by the UTC offset.
+EphemerisRequest withCalendarTimes(const EphemerisRequest& r, double originUnixSeconds, double offsetSeconds) {
+    EphemerisRequest t = r;
+    const CivilMicros offset = static_cast<CivilMicros>(std::llround(offsetSeconds * 1e6));
+    auto seconds = [&](CivilMicros time, bool isUtc) {
+        return static_cast<double>(time - (isUtc ? 0 : offset)) / 1e6 - originUnixSeconds;
+    };
+    if (r.haveStart) t.fromSeconds = seconds(r.start, r.startIsUtc);
+    if (r.haveStop) t.toSeconds = seconds(r.stop, r.stopIsUtc);
+    else if (r.haveStart) t.toSeconds = t.fromSeconds + 86400.0;
+    return t;
+}
+
+}  // namespace
 
 int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSystem& elementFiles, std::ostream& out,
                  std::ostream& err) {
@@ -301,22 +385,38 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
         if (!message.empty()) report(err, message);
         if (site == SiteChoice::CityNotFound) return 1;
     }
+    // Where the rows' seconds count from: the epoch, or the launch.
+    std::optional<CatalogueRecord> found;
+    double originUnixSeconds = 0;
+    if (r.simple) {
+        double dateUtc = 0, secondsUtc = 0;
+        if (!parseLaunchUtc(r.launchUtc, dateUtc, secondsUtc)) {
+            report(err, launchUtcMessage(r));
+            return 1;
+        }
+        originUnixSeconds = (dateUtc - UnixEpochJulianDay) * 86400.0 + secondsUtc;
+    } else {
+        found = elementSetFromFile(r, elementFiles, err);
+        if (!found) return 1;
+        originUnixSeconds = (found->elements.epochJulianDay - UnixEpochJulianDay) * 86400.0;
+    }
+    const EphemerisRequest range = withCalendarTimes(r, originUnixSeconds, state.clockSettings.totalOffsetSeconds);
+    std::string error;
+    const std::optional<std::uint64_t> rows = rowCount(range, error);
+    if (!rows) {
+        report(err, error);
+        return 2;
+    }
+
     std::optional<MissionOrbit> orbit;
     try {
-        orbit = r.simple ? simpleModelFromRequest(r, state, displayKindOf(adapter), err)
-                         : elementSetFromFile(r, state.site, elementFiles, err);
+        if (r.simple) orbit = simpleModelFromRequest(range, state, displayKindOf(adapter), err);
+        else orbit = elementSetOrbitOf(*found, range, state.site, err);
         if (!orbit) return 1;
     } catch (const OrbitDecayedError& e) {
         report(err, "the orbit cannot be set up: " + e.reason() + " at " + number(e.secondsSinceEpoch()) +
                         " s from the epoch");
         return 1;
-    }
-
-    std::string error;
-    const std::optional<std::uint64_t> rows = rowCount(r, error);
-    if (!rows) {
-        report(err, error);
-        return 2;
     }
     out << Header << '\n';
     // The rows are computed and formatted a block at a time, each thread
@@ -340,9 +440,9 @@ int runEphemeris(const EphemerisRequest& r, FileSystem& settingsFiles, FileSyste
             std::string& text = texts[k];
             text.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                const double t = r.fromSeconds + static_cast<double>(first + i) * r.stepSeconds;
+                const double t = range.fromSeconds + static_cast<double>(first + i) * range.stepSeconds;
                 try {
-                    appendRow(text, computePosition(*orbit, integrators[k], t), !r.simple, t);
+                    appendRow(text, computePosition(*orbit, integrators[k], t), !r.simple, t, originUnixSeconds);
                 } catch (const OrbitDecayedError& e) {
                     failures[k] = Failure{t, e};
                     return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "platform/CivilTime.h"
 #include "platform/FileSystem.h"
 
 namespace zentrack {
@@ -26,6 +27,11 @@ struct EphemerisRequest {
     std::string adapter = "vga";
     // Both.
     double fromSeconds = 0, toSeconds = 86400, stepSeconds = 60;
+    // --start and --stop: calendar times (local, or UTC when marked) that
+    // take the place of --from and --to; a stop without a start counts
+    // from the epoch (launch), a start without a stop runs for a day.
+    bool haveStart = false, haveStop = false, startIsUtc = false, stopIsUtc = false;
+    CivilMicros start = 0, stop = 0;
     bool haveSite = false;
     // The --site value: LAT,LON[,ELEV_M] or a city (chooseSite).
     std::string siteText;

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "files/CityFile.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/PassSearch.h"
 #include "platform/AppendLog.h"
 #include "platform/PosixIo.h"
@@ -581,7 +581,7 @@ void Follower::drawStatus(double now, bool force) {
         lines.push_back(s);
     }
     if (r_.settings.radio) {
-        std::string s = "Radio";
+        std::string s = "Radio     ";
         auto link = [&](const char* label, double nominal, std::int64_t wanted, std::int64_t reported) {
             if (nominal <= 0) return;
             s += std::string("  ") + label + " " + fixed(static_cast<double>(wanted), 0) + " Hz (" +

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "files/CityFile.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SunPosition.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
@@ -156,7 +156,7 @@ bool parseMapArguments(const std::vector<std::string>& args, MapRequest& r, std:
             r.siteText = value;
             r.haveSite = true;
         } else if (option == "--time") {
-            ok = parseCommandTime(value, r.time, r.timeIsUtc);
+            ok = parseStartTime(value, r.time, r.timeIsUtc);
             r.haveTime = true;
             range = " (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; years 1900 to 2099)";
         } else if (option == "--orbits") {
@@ -319,7 +319,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
         report(io.err, std::string("cannot draw the map: ") + e.what());
         return 1;
     }
-    report(io.err, "wrote " + r.out);
+    report(io.err, "wrote " + plainFileName(r.out) + " in " + outputFiles.currentDirectory());
     return 0;
 }
 

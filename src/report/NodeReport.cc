@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "orbit/MissionOrbit.h"
 #include "platform/ProgramEnd.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/NumberFormat.h"
@@ -57,7 +58,7 @@ std::string missionBlock(const ProgramState& s, Int16& lineCount) {
         out += lineAt(15, "Epoch Time:            " + timeOfDayText(m.launchTimeUtc) + s.clockSettings.utcLabel);
     }
     out += lineAt(15, "Orbit Inclination:  " + formatPicture(std::string("#####.####") + Degree, m.inclinationDeg));
-    out += lineAt(15, "Orbit Altitude:     " + formatPicture("#####.## nm", m.altitudeNm));
+    out += lineAt(15, "Orbit Altitude:     " + formatPicture("#####.## nm", shownAltitudeNm(s)));
     out += LineEnd;
     if (m.orbitSource == 0) {
         out += lineAt(15, "Adjust Longitude:   " + formatPicture(std::string("#####.##") + Degree, m.longitudeAdjustDeg));

@@ -59,6 +59,9 @@ struct PassesIo {
     // The passes kept in memory before they are listed in order; more end
     // the run with a message (about 300 bytes each).
     std::size_t maxKeptPasses = 4'000'000;
+    // Standard output and standard error are one terminal: a note that
+    // the text table shows is not repeated on standard error.
+    bool oneTerminal = false;
 };
 
 // Runs a parsed request: ZENTRACK.INI from settingsFiles, the element file
@@ -67,10 +70,6 @@ int runPasses(const PassesRequest& request, FileSystem& settingsFiles, FileSyste
 
 // What the map command shares with this one.
 //
-// A time option's value: YYYY-MM-DDTHH:MM:SS, local time, or UTC with a
-// trailing Z (years 1900 to 2099).
-bool parseCommandTime(const std::string& text, CivilMicros& time, bool& isUtc);
-
 // The one satellite of a command: the set of elementFile that satellite
 // names (lookUpSatellite, report/BatchCommand.h), or without elementFile
 // the mission saved in ZENTRACK.INI (an element-set mission reads its set

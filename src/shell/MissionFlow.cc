@@ -128,7 +128,30 @@ Next dosShell(Context& ctx) {
     screen.clearScreen();
     setColour(ctx, ctx.state.colours.LightRed);
     screen.print("Enter 'EXIT' to return to ZENTRACK\n");
-    if (!ctx.platform.shell.run()) screen.print("\a");
+    // A quit signal while the shell runs (a system shutdown) saves the
+    // settings at once; the program ends when the shell has.
+    CommandInterpreter& shell = ctx.platform.shell;
+    shell.whenQuitAsked = [&ctx] {
+        try {
+            writeSettingsFile(ctx);
+        } catch (const std::exception&) {
+            // Written again, with its message, on the way out.
+        }
+    };
+    const bool started = shell.run();
+    shell.whenQuitAsked = nullptr;
+    if (!started) {
+        // No shell could be started: without a terminal there is none to
+        // run it in, and nothing would show.
+        screen.print("\a");
+        screen.print("\n");
+        screen.print("No terminal is available for the shell.\n");
+        screen.print("Set TERMINAL to a terminal emulator, or install one that Debian\n");
+        screen.print("offers as x-terminal-emulator.\n");
+        screen.print("\n");
+        setColour(ctx, ctx.state.colours.Yellow);
+        pressAnyKey(ctx);
+    }
     return Next::ReturnToMenu;
 }
 

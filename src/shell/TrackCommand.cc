@@ -8,8 +8,8 @@
 #include "orbit/Alpha5.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
-#include "orbit/OrbitErrors.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "platform/UpperCase.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
@@ -208,30 +208,35 @@ std::optional<long> queryCatalogueNumber(const std::string& query) {
 }
 
 SatelliteMatch matchSatellite(const std::vector<SatelliteRecord>& records, const std::string& query) {
+    // The batch commands' lookup over the records of every file together;
+    // several sets that are all one satellite (the same catalogue number,
+    // in several files or of several epochs) are one match.
+    ElementCatalogue catalogue;
+    catalogue.fileFound = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        CatalogueRecord r;
+        r.recordNumber = static_cast<int>(i + 1);
+        r.name = trimmedText(records[i].name);
+        r.setName = r.name.substr(0, 16);
+        r.catalogueNumber = records[i].catalogueNumber;
+        r.usable = true;
+        catalogue.records.push_back(std::move(r));
+    }
+    const SatelliteChoice choice = chooseSatellite(catalogue, query);
     SatelliteMatch match;
-    auto oneSatellite = [&](std::vector<const SatelliteRecord*> found) {
-        for (const SatelliteRecord* r : found) {
+    if (choice.result == SatelliteLookupResult::Found) {
+        match.records.push_back(&records[choice.index]);
+    } else if (choice.result == SatelliteLookupResult::Ambiguous) {
+        for (std::size_t i : choice.candidates) {
+            const SatelliteRecord* r = &records[i];
             const bool known = std::any_of(match.candidates.begin(), match.candidates.end(),
                                            [&](const SatelliteRecord* c) { return c->catalogueNumber == r->catalogueNumber; });
             if (!known) match.candidates.push_back(r);
+            match.records.push_back(r);
         }
-        if (match.candidates.size() == 1) match.records = std::move(found);
-        if (match.candidates.size() <= 1) match.candidates.clear();
-    };
-    if (const std::optional<long> number = queryCatalogueNumber(query)) {
-        for (const SatelliteRecord& r : records)
-            if (r.catalogueNumber == *number) match.records.push_back(&r);
-        return match;
+        if (match.candidates.size() > 1) match.records.clear();
+        else match.candidates.clear();
     }
-    const std::string wanted = upper(trimmedText(query));
-    if (wanted.empty()) return match;
-    std::vector<const SatelliteRecord*> exact, inside;
-    for (const SatelliteRecord& r : records) {
-        const std::string name = upper(trimmedText(r.name));
-        if (name == wanted) exact.push_back(&r);
-        else if (name.find(wanted) != std::string::npos) inside.push_back(&r);
-    }
-    oneSatellite(exact.empty() ? inside : exact);
     return match;
 }
 

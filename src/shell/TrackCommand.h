@@ -33,7 +33,8 @@ struct SatelliteRecord {
 // catalogue number and an epoch; others are passed over.
 std::vector<SatelliteRecord> satelliteRecords(const std::string& text, const std::string& fileName);
 
-// Which records a SATELLITE of the command line means: a catalogue number
+// Which records a SATELLITE of the command line means, by the batch
+// commands' satellite lookup over all the records: a catalogue number
 // (digits, or Alpha-5: a letter and four digits) every record of that
 // number; a name the records whose name equals it (trimmed, any case),
 // else those whose name holds it, when they are all one satellite.

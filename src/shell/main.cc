@@ -17,6 +17,7 @@
 #include "platform/WorkFolder.h"
 #include "files/CityFile.h"
 #include "report/BatchCommand.h"
+#include "report/BatchOutput.h"
 #include "report/ElementsCommand.h"
 #include "report/EphemerisCommand.h"
 #include "report/FollowCommand.h"
@@ -53,13 +54,15 @@ int main(int argc, char** argv) {
         std::cerr << "zentrack: " << options.error << "\n" << "Try 'zentrack --help'.\n";
         return 2;
     }
+    // A full or closed standard output ends with status 1, as for the
+    // batch commands.
     if (options.help) {
         std::cout << helpText();
-        return 0;
+        return finishOutput(std::cout, std::cerr, "--help") ? 0 : 1;
     }
     if (options.version) {
         std::cout << versionText() << "\n";
-        return 0;
+        return finishOutput(std::cout, std::cerr, "--version") ? 0 : 1;
     }
 
     // The data folders are fixed before a change of working folder, so that
@@ -87,6 +90,13 @@ int main(int argc, char** argv) {
         if (!message.empty()) std::cerr << "zentrack: " << visibleText(message) << "\n";
         if (choice == SiteChoice::Invalid) return 2;
         if (choice == SiteChoice::CityNotFound) return 1;
+        // Coordinates are the site's name, as a site typed into the site
+        // dialog has the name typed with it (at most 30 characters).
+        if (choice == SiteChoice::Coordinates) {
+            const std::string& text = *options.site;
+            const std::size_t first = text.find_first_not_of(' ');
+            site.siteName = text.substr(first, text.find_last_not_of(' ') - first + 1).substr(0, 30);
+        }
         start.site = site;
     }
 

@@ -186,7 +186,8 @@ TEST(StatusPanel, EpochModeCatchingUpWithMarkers) {
     Mission& m = f.s.mission;
     m.title = "ISS (ZARYA) AND A VERY LONG NAME";
     m.orbitSource = 1;
-    m.altitudeNm = 220.456;
+    // An element set's altitude is that of the last computed position.
+    f.s.position.altitudeNm = 220.456;
     f.s.site.siteName = "Observatory of the Long Site Name";
     f.s.options.slowComputer = 1;
     f.s.options.printerLog = 1;

@@ -20,7 +20,7 @@
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "orbit/SimpleOrbit.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
@@ -767,6 +767,32 @@ TEST(TrackingDisplay, StartSearchMessage) {
         EXPECT_EQ(fake.state.simpleOrbit.startArgument,
                   findStartArgument(missionOrbit(fake.state), Vga640x480));
     }
+}
+
+// The display computes every position from the one mission orbit of the
+// state, built when it is entered: a mission changed afterwards (in the
+// dialogs, with the display left) is taken at the next entry.
+TEST(TrackingDisplay, TheMissionOrbitIsBuiltOnEntryFromTheMission) {
+    FakePlatform fake;
+    Context& ctx = fake.ctx;
+    ProgramState& s = fake.state;
+    s.mission.orbitSource = 0;
+    s.mission.periodSeconds = 5426.919921875;
+    s.mission.inclinationDeg = 28.46;
+    s.display.kind = Vga640x480;
+    setUpTrackedOrbit(ctx);
+    EXPECT_EQ(s.orbit.inclinationDeg, 28.46);
+    EXPECT_EQ(s.orbit.simpleOrbit.startArgument, s.simpleOrbit.startArgument);
+    const OrbitPosition before = computePosition(s.orbit, 1000);
+    s.mission.inclinationDeg = 57.0;
+    s.site = siteAt("Elsewhere", 10.0, 50.0, 300.0);
+    EXPECT_EQ(s.orbit.inclinationDeg, 28.46);  // unchanged until the next entry
+    setUpTrackedOrbit(ctx);
+    EXPECT_EQ(s.orbit.inclinationDeg, 57.0);
+    EXPECT_EQ(s.orbit.site.siteName, "Elsewhere");
+    EXPECT_EQ(s.orbit.site.siteRadiusKm, siteRadiusFromElevation(300.0));
+    EXPECT_EQ(s.orbit.simpleOrbit.startArgument, s.simpleOrbit.startArgument);
+    EXPECT_NE(computePosition(s.orbit, 1000).subLatitude, before.subLatitude);
 }
 
 }  // namespace

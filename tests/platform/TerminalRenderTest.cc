@@ -74,18 +74,21 @@ TEST(TerminalRenderTest, TextScreenFillsTheTerminalFromTheTopLeft) {
     display.setForeground(2);
     display.print("\xf8\xc4\xb3");  // degree sign and box lines of code page 437
     display.locate(2, 2);
-    // A terminal smaller than the text screen shows its top left part.
-    CellGrid grid = textModeCells(display, 6, 3);
-    std::string glyphs, colours;
-    for (int r = 0; r < grid.rows; ++r) {
-        for (int c = 0; c < grid.columns; ++c) {
-            glyphs += grid.at(r, c).glyph;
-            colours += indexOf(display.palette(), grid.at(r, c).foreground);
-            EXPECT_EQ(grid.at(r, c).background, Black);
+    // A terminal narrower than the text screen shows its left part; one of
+    // 24 rows leaves out the top row of the 25.
+    auto rowsOf = [&](const CellGrid& grid, int from, int count, std::string& glyphs, std::string& colours) {
+        for (int r = from; r < from + count; ++r) {
+            for (int c = 0; c < grid.columns; ++c) {
+                glyphs += grid.at(r, c).glyph;
+                colours += indexOf(display.palette(), grid.at(r, c).foreground);
+                EXPECT_EQ(grid.at(r, c).background, Black);
+            }
+            glyphs += "\n";
+            colours += "\n";
         }
-        glyphs += "\n";
-        colours += "\n";
-    }
+    };
+    std::string glyphs, colours;
+    rowsOf(textModeCells(display, 6, 25), 0, 3, glyphs, colours);
     EXPECT_EQ(glyphs,
               "ZENTRA\n"
               "°─│   \n"
@@ -94,9 +97,27 @@ TEST(TerminalRenderTest, TextScreenFillsTheTerminalFromTheTopLeft) {
               "eeeeee\n"
               "222777\n"
               "777777\n");
-    EXPECT_EQ(cursorFor(display, 6, 3), (CursorState{true, 1, 1}));
+    EXPECT_EQ(cursorFor(display, 6, 25), (CursorState{true, 1, 1}));
+    glyphs.clear();
+    colours.clear();
+    rowsOf(textModeCells(display, 6, 24), 0, 2, glyphs, colours);
+    EXPECT_EQ(glyphs, "°─│   \n      \n");
+    EXPECT_EQ(cursorFor(display, 6, 24), (CursorState{true, 0, 1}));
+    display.locate(1, 2);
+    EXPECT_FALSE(cursorFor(display, 6, 24).visible) << "the cursor in the row left out";
     display.setCursorVisible(false);
-    EXPECT_FALSE(cursorFor(display, 6, 3).visible);
+    EXPECT_FALSE(cursorFor(display, 6, 25).visible);
+}
+
+TEST(TerminalRenderTest, ATooSmallTerminalNamesTheSizeNeeded) {
+    EXPECT_TRUE(terminalLargeEnough(80, 24));
+    EXPECT_FALSE(terminalLargeEnough(79, 40));
+    EXPECT_FALSE(terminalLargeEnough(132, 23));
+    const CellGrid grid = tooSmallCells(70, 20);
+    std::string line;
+    for (int c = 0; c < grid.columns; ++c) line += grid.at(0, c).glyph;
+    EXPECT_EQ(line, "ZENTRACK needs a terminal of 80x24 or larger; this one is 70x20" + std::string(7, ' '));
+    for (int c = 0; c < grid.columns; ++c) EXPECT_EQ(grid.at(1, c).glyph, " ");
 }
 
 TEST(TerminalRenderTest, WriterRewritesOnlyChangedCells) {
@@ -208,24 +229,63 @@ TEST(TerminalRenderTest, TextOverGraphicsStaysLegibleAtItsPlace) {
     display.drawLine(0, 20, 30, 20, 4);
     CellGrid grid = halfBlockCells(display, 100, 38);
 
+    // Row 30 holds only text: it is the foot, one to one under a picture of
+    // the 29 rows above it (100 x 36 cells).
     std::string bottom, second;
-    for (int c = 0; c < 100; ++c) bottom += grid.at(37, c).glyph;
+    for (int c = 0; c < 100; ++c) bottom += grid.at(36, c).glyph;
     for (int r : {1, 2}) {
         for (int c = 0; c < 100; ++c) second += grid.at(r, c).glyph;
         second += "|";
     }
-    // Phrases apart by single blanks stay together; column 41 scales to 50.
-    EXPECT_EQ(bottom, "Mission: STS-29 Discovery" + std::string(25, ' ') + "MET:" + std::string(46, ' '));
+    EXPECT_EQ(bottom, "Mission: STS-29 Discovery" + std::string(15, ' ') + "MET:" + std::string(56, ' '));
     EXPECT_EQ(second.find("OLD"), std::string::npos);
-    EXPECT_EQ(grid.at(37, 0).foreground, display.palette()[3]);
-    EXPECT_EQ(grid.at(37, 50).foreground, display.palette()[13]);
-    // The glyphs do not smear into the row above as blocks.
+    EXPECT_EQ(grid.at(36, 0).foreground, display.palette()[3]);
+    EXPECT_EQ(grid.at(36, 40).foreground, display.palette()[13]);
+    // The glyphs do not smear into the rows around as blocks.
     for (int c = 0; c < 100; ++c) {
-        EXPECT_EQ(grid.at(36, c).glyph, " ") << c;
-        EXPECT_EQ(grid.at(36, c).background, Black) << c;
+        for (int r : {35, 37}) {
+            EXPECT_EQ(grid.at(r, c).glyph, " ") << r << "," << c;
+            EXPECT_EQ(grid.at(r, c).background, Black) << r << "," << c;
+        }
     }
-    // The line at y = 200 is still there, in row 200 * 76 / 480 / 2 = 15.
+    // The line at y = 200 is still there, in row 200 * 72 / 464 / 2 = 15.
     EXPECT_EQ(grid.at(15, 50).glyph, "\u2580");
+}
+
+// The status panel under the map: at every terminal size from 80x24 all its
+// rows are shown, one terminal row each, under a map that shrinks to fit.
+TEST(TerminalRenderTest, ThePanelUnderTheMapKeepsEveryRow) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.setMode(GraphicsMode::G640x480x16));
+    display.drawRectangle(0, 0, 639, 398, 9);
+    const char* panel[5] = {" Satellite:    ISS (ZARYA)", " Orbit:        51.6392\xf8", " Epoch:        01/01/2020",
+                            " Simulation:   Azm: 168.26\xf8", " Local:        Azm: -30.86\xf8"};
+    for (int k = 0; k < 5; ++k) {
+        display.locate(26 + k, 1);
+        display.setForeground(11);
+        display.print(panel[k]);
+    }
+    struct Size {
+        int columns, rows, pictureColumns, pictureRows;
+    };
+    const Size sizes[] = {{80, 24, 61, 19}, {80, 25, 64, 20}, {100, 35, 96, 30}, {120, 45, 120, 38}, {132, 43, 122, 38}};
+    for (const Size& size : sizes) {
+        const CellGrid grid = halfBlockCells(display, size.columns, size.rows);
+        for (int k = 0; k < 5; ++k) {
+            std::string row;
+            for (int c = 0; c < static_cast<int>(std::string(panel[k]).size()); ++c)
+                row += grid.at(size.pictureRows + k, c).glyph;
+            std::string want = panel[k];
+            if (want.back() == '\xf8') want = want.substr(0, want.size() - 1) + "°";
+            EXPECT_EQ(row.substr(0, want.size()), want) << size.columns << "x" << size.rows << " row " << k;
+        }
+        // The frame's right edge is the picture's last column.
+        EXPECT_EQ(grid.at(size.pictureRows / 2, size.pictureColumns - 1).background, display.palette()[9])
+            << size.columns;
+        if (size.pictureColumns < size.columns) {
+            EXPECT_EQ(grid.at(size.pictureRows / 2, size.pictureColumns).background, Black) << size.columns;
+        }
+    }
 }
 
 TEST(TerminalRenderTest, SixelDecodesToTheFramebuffer) {

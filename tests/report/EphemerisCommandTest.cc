@@ -13,6 +13,7 @@
 #include "support/CsvFields.h"
 #include "support/FakePlatform.h"
 #include "support/HeadlessRun.h"
+#include "timekeeping/NumberFormat.h"
 
 namespace zentrack {
 namespace {
@@ -109,16 +110,18 @@ TEST(Ephemeris, ElementSetRows) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.rows.size(), 4u);
     EXPECT_EQ(r.rows[0], split("seconds,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,latitude_deg,longitude_deg,altitude_nm,"
-                               "orbit_number,range_km,azimuth_deg,elevation_deg"));
+                               "orbit_number,range_km,azimuth_deg,elevation_deg,utc"));
     EXPECT_EQ(number(r.rows[1][0]), 0);
     EXPECT_EQ(number(r.rows[3][0]), 1440);
     // The propagator's position and velocity at 0 and 720 s.
     EXPECT_NEAR(number(r.rows[1][1]), 2328.969751930, 1e-6);
     EXPECT_NEAR(number(r.rows[1][3]), 1719.972971401, 1e-6);
     EXPECT_NEAR(number(r.rows[1][4]), 2.912073280386, 1e-9);
+    EXPECT_EQ(r.rows[1][14], "1980-10-01T23:41:24.114Z");  // the epoch, 80275.98708465
+    EXPECT_EQ(r.rows[3][14], "1980-10-02T00:05:24.114Z");
     for (const auto& row : std::vector(r.rows.begin() + 1, r.rows.end())) {
-        ASSERT_EQ(row.size(), 14u);
-        for (const std::string& field : row) {
+        ASSERT_EQ(row.size(), 15u);
+        for (const std::string& field : std::vector(row.begin(), row.begin() + 14)) {
             int digits = 0;
             for (char ch : field.substr(0, field.find('e'))) digits += ch >= '0' && ch <= '9';
             EXPECT_GE(digits, 10) << field;
@@ -208,6 +211,79 @@ TEST(Ephemeris, Errors) {
         EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
         EXPECT_EQ(r.rows.size(), k.rows);
     }
+}
+
+// --start and --stop: calendar times in UTC (Z) or in the local time of
+// ZENTRACK.INI, parsed as passes --start parses them, in place of --from
+// and --to; the rows are those of the seconds they stand for.
+TEST(Ephemeris, CalendarTimes) {
+    Command c;
+    ProgramState pst;
+    pst.clockSettings.utcOffsetHours = -8;
+    c.files.files["ZENTRACK.INI"] = settingsFileText(pst);
+    const std::vector<std::string> set = {"--elements", "ELEMENTS.TXT", "--satellite", "88888", "--step", "600"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = set;
+        args.insert(args.end(), more.begin(), more.end());
+        return c.run(args);
+    };
+    // The epoch is 1980-10-01T23:41:24.114Z; 1980-10-02T00:00:00Z lies
+    // 1115.886 s after it.
+    const CommandRun utc = run({"--start", "1980-10-02T00:00:00Z", "--stop", "1980-10-02T01:00:00Z"});
+    ASSERT_EQ(utc.status, 0) << utc.err;
+    ASSERT_EQ(utc.rows.size(), 8u);
+    EXPECT_NEAR(number(utc.rows[1][0]), 1115.886, 0.001);
+    const CommandRun seconds =
+        run({"--from", utc.rows[1][0], "--to", formatSignificant15(number(utc.rows[1][0]) + 3600)});
+    ASSERT_EQ(seconds.status, 0) << seconds.err;
+    struct Case {
+        std::vector<std::string> times;
+        std::size_t rows;
+    } const cases[] = {
+        {{"--start", "1980-10-02T00:00:00Z", "--stop", "1980-10-02T01:00:00Z"}, 7},
+        {{"--start=1980-10-01T16:00:00", "--stop=1980-10-01T17:00:00"}, 7},  // Pacific standard time
+        {{"--start", "1980-10-02T00:00:00z"}, 145},                           // a day from the start
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.times[0]);
+        const CommandRun r = run(k.times);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.rows.size(), k.rows + 1);
+        EXPECT_EQ(r.rows[1][14], "1980-10-02T00:00:00.000Z");
+        EXPECT_EQ(r.rows[7][14], "1980-10-02T01:00:00.000Z");
+        for (std::size_t i = 1; i <= 7; ++i) {
+            EXPECT_NEAR(number(r.rows[i][0]), number(seconds.rows[i][0]), 1e-4);
+            for (std::size_t col = 1; col <= 6; ++col)
+                EXPECT_NEAR(number(r.rows[i][col]), number(seconds.rows[i][col]), 1e-6);
+        }
+    }
+    // A stop alone counts from the epoch.
+    const CommandRun stop = run({"--stop", "1980-10-02T00:00:00Z"});
+    ASSERT_EQ(stop.status, 0) << stop.err;
+    EXPECT_EQ(stop.rows.size(), 3u);
+    EXPECT_EQ(stop.rows[1][0], "0.00000000000000");
+
+    struct Refused {
+        std::vector<std::string> times;
+        int status;
+        const char* message;
+    } const refused[] = {
+        {{"--start", "1980-10-02T00:00:00Z", "--from", "0"}, 2, "not both"},
+        {{"--stop", "1980-10-02T00:00:00Z", "--to", "0"}, 2, "not both"},
+        {{"--start", "1980-10-02 00:00:00"}, 2, "years 1900 to 2099"},
+        {{"--start", "1880-10-02T00:00:00Z"}, 2, "years 1900 to 2099"},
+        {{"--stop", "1980-02-30T00:00:00Z"}, 2, "--stop"},
+        {{"--start", "2099-12-31T00:00:00Z", "--step", "0.001"}, 2, "more than 10000000 rows"},
+    };
+    for (const Refused& k : refused) {
+        SCOPED_TRACE(k.message);
+        const CommandRun r = run(k.times);
+        EXPECT_EQ(r.status, k.status);
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.rows.empty());
+    }
+    // Times before the start of the stop give no rows.
+    EXPECT_EQ(run({"--start", "1980-10-02T00:00:00Z", "--stop", "1980-10-01T00:00:00Z"}).rows.size(), 1u);
 }
 
 // The model options: the revised model by default and with --deep-space,
@@ -397,7 +473,9 @@ TEST(Ephemeris, SimpleModel) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.rows.size(), 4u);
     const auto& first = r.rows[1];
-    ASSERT_EQ(first.size(), 14u);
+    ASSERT_EQ(first.size(), 15u);
+    EXPECT_EQ(first[14], "1989-03-13T14:57:00.000Z");  // seconds from the launch
+    EXPECT_EQ(r.rows[3][14], "1989-03-13T15:07:00.000Z");
     EXPECT_EQ(first[4], "");
     EXPECT_EQ(first[6], "");
     EXPECT_NEAR(number(first[7]), 28.47, 1e-9);
@@ -413,6 +491,41 @@ TEST(Ephemeris, SimpleModel) {
     std::vector<std::string> cga = steep;
     cga.insert(cga.end(), {"--adapter", "cga"});
     EXPECT_NE(c.run(steep).rows[1][7], c.run(cga).rows[1][7]);
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// The rows count seconds from the epoch (1980-10-01 23:41 UTC): one warning
+// when some row lies more than 14 days from it.
+TEST(Ephemeris, RowsFarFromTheEpochAreWarnedOfOnce) {
+    const std::string tail =
+        "; positions that far from the epoch are unreliable; `zentrack elements fetch --catnr 88888` gets current "
+        "ones\n";
+    struct Case {
+        std::string from, to, warning;
+    };
+    const Case cases[] = {
+        {"0", "1123200", ""},  // 13 days
+        {"-1123200", "0", ""},
+        {"0", "1296000",
+         "zentrack ephemeris: the elements of SGP4 TEST 88888 are 15 days old at 1980-10-16 (the end of the window)" +
+             tail},
+        {"1296000", "1296000", "zentrack ephemeris: the elements of SGP4 TEST 88888 are 15 days old at 1980-10-16" + tail},
+        {"-1296000", "-1296000",
+         "zentrack ephemeris: the elements of SGP4 TEST 88888 have their epoch 15 days after 1980-09-16" + tail},
+    };
+    for (const Case& k : cases) {
+        Command c;
+        const CommandRun r =
+            c.run({"--elements", "ELEMENTS.TXT", "--satellite", "SGP4", "--from", k.from, "--to", k.to, "--step", "86400"});
+        EXPECT_EQ(r.status, 0) << k.from << " " << k.to;
+        EXPECT_EQ(r.err, k.warning) << k.from << " " << k.to;
+        EXPECT_GT(r.rows.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ struct LogFixture {
         m.orbitSource = 0;
         m.inclinationDeg = 28.45;
         m.altitudeNm = 330.0;
+        // An element set's altitude is that of the last computed position.
+        s.position.altitudeNm = 330.0;
         m.longitudeAdjustDeg = -1.5;
         m.timeAdjustSeconds = 90;
         m.launchDateUtc = 2448057.5;

@@ -64,6 +64,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, CSV[: len(CSV) // 2], "text/csv", length=len(CSV))
         elif url.path == "/html":
             self.send(200, b"<!DOCTYPE html>\n<html><body>Maintenance</body></html>\n", "text/html")
+        elif url.path == "/xhtml":
+            self.send(200, b'<?xml version="1.0"?>\n<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" "x">\n'
+                      b'<html xmlns="http://www.w3.org/1999/xhtml"><body>Maintenance</body></html>\n', "text/html")
+        elif url.path == "/satcat":
+            self.send(200, b"OBJECT_NAME,OBJECT_ID,NORAD_CAT_ID,EPOCH,LAUNCH_DATE\r\n", "text/csv")
         elif url.path == "/empty":
             self.send(200, CSV_HEADER + b"\r\n", "text/csv")
         elif url.path == "/nodata":
@@ -158,6 +163,8 @@ class FetchTest(unittest.TestCase):
             ("/status/403", [], "HTTP 403"),
             ("/cut", [], "cut short"),
             ("/html", [], "HTML page"),
+            ("/xhtml", [], "the answer is an HTML page, not element data"),
+            ("/satcat", [], "a CSV table without the columns of element sets (no MEAN_MOTION)"),
             ("/empty", [], "empty result"),
             ("/nodata", [], "empty result"),
             ("/status/200", [], "no element data"),

@@ -103,7 +103,7 @@ grep -qx 'Exec=zentrack --user-dir' "$desktop" || fail "the desktop entry does n
 grep -qx 'Icon=zentrack' "$desktop" || fail "the desktop entry has another icon"
 
 # The man page: no groff warnings, and the same switches and options as --help,
-# passes --help and map --help.
+# passes --help, map --help and follow --help.
 manpage=$scratch/zentrack.1
 gzip -dc "$root/usr/share/man/man1/zentrack.1.gz" >"$manpage"
 warnings=$(groff -man -Tascii -ww -z "$manpage" 2>&1)
@@ -111,7 +111,7 @@ warnings=$(groff -man -Tascii -ww -z "$manpage" 2>&1)
 # Wide lines and no hyphenation, so that no option is broken across lines.
 groff -man -Tascii -rLL=400n -rHY=0 "$manpage" 2>/dev/null | col -b >"$scratch/man.txt"
 # The man page documents the passes and map commands' options too.
-{ "$bin" --help; "$bin" passes --help; "$bin" map --help; } >"$scratch/help.txt"
+{ "$bin" --help; "$bin" passes --help; "$bin" map --help; "$bin" follow --help; } >"$scratch/help.txt"
 names() { grep -oE -- '(--[a-z][a-z-]*|(^|[[:space:]])/[A-Z]+\b)' "$1" | tr -d '[:blank:]' | sort -u; }
 names "$scratch/help.txt" >"$scratch/help.names"
 names "$scratch/man.txt" >"$scratch/man.names"

@@ -182,7 +182,8 @@ public:
 class NullShell : public CommandInterpreter {
 public:
     int runs = 0;
-    bool run() override { ++runs; return true; }
+    bool starts = true;  // false: no shell can be started
+    bool run() override { ++runs; return starts; }
 };
 
 // Everything together, with a ProgramState and a Context ready to use.

@@ -52,6 +52,12 @@ void drawTrack(cairo_t* cr, const SkyChartData& c, double size) {
 // the outer side.
 void drawTicks(cairo_t* cr, const SkyChartData& c, double size) {
     const double font = size / 70.0, half = size / 160.0;
+    // A label that would crowd the one before it or a mark is left out;
+    // its tick stays.
+    std::vector<ChartXY> taken;
+    for (const SkyMark* m : {&c.aos, &c.tca, &c.los}) taken.push_back(skyChartPoint(m->at.azimuthDeg, m->at.elevationDeg, size));
+    const ChartXY* lastLabel = nullptr;
+    ChartXY last;
     for (const SkyMark& tick : c.ticks) {
         const ChartXY p = skyChartPoint(tick.at.azimuthDeg, tick.at.elevationDeg, size);
         // The direction of the track there, from the nearest points.
@@ -75,8 +81,13 @@ void drawTicks(cairo_t* cr, const SkyChartData& c, double size) {
         cairo_line_to(cr, p.x + nx * half, p.y + ny * half);
         cairo_stroke(cr);
         const double lx = p.x + nx * (half + font * 0.4), ly = p.y + ny * (half + font * 0.4);
+        bool crowded = lastLabel && std::hypot(p.x - last.x, p.y - last.y) < font * 3.2;
+        for (const ChartXY& m : taken) crowded = crowded || std::hypot(p.x - m.x, p.y - m.y) < font * 2.0;
+        if (crowded) continue;
         const TextAnchor anchor = nx > 0.35 ? TextAnchor::Left : nx < -0.35 ? TextAnchor::Right : TextAnchor::Centre;
         drawText(cr, tick.label, lx, ly + ny * font * 0.3, font, anchor, true);
+        last = p;
+        lastLabel = &last;
     }
 }
 

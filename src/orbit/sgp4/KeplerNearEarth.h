@@ -7,20 +7,19 @@
 
 #include <cmath>
 
-#include "orbit/SmallAngle.h"
+#include "orbit/sgp4/Constants.h"
+#include "orbit/sgp4/SmallAngle.h"
 
 namespace zentrack {
 
-namespace sgp4 {
-constexpr double KEPLER_TOLERANCE = 1e-10;
-constexpr int KEPLER_PASSES = 10;
-}  // namespace sgp4
-
 // sinE and cosE turned by a Newton step to those of sum = EW + step. Past
-// the first passes, sin step = step and cos step = 1 - step^2 / 2 to within
-// 2e-22.
+// the first passes, below NewtonStepSeriesLimit, sin step = step and cos
+// step = 1 - step^2 / 2 to within NewtonStepSeriesError (the sine's step^3
+// / 6; the cosine's step^4 / 24 is 4e-30).
+constexpr double NewtonStepSeriesLimit = 1e-7;
+constexpr double NewtonStepSeriesError = 1.7e-22;  // (1e-7)^3 / 6
 [[gnu::always_inline]] inline void turnByStep(double sum, double step, double& sinE, double& cosE) {
-    if (std::fabs(step) < 1e-7) {
+    if (std::fabs(step) < NewtonStepSeriesLimit) {
         const double half = 0.5 * step * step;
         const double sinNext = (sinE + cosE * step) - sinE * half;
         cosE = (cosE - sinE * step) - cosE * half;

@@ -1,15 +1,18 @@
-// Accuracy of the propagator's own sine and cosine (orbit/SinCos.h) and of
-// the short series for tiny angle increments (orbit/SmallAngle.h), measured
+// Accuracy of the propagator's own sine and cosine (orbit/sgp4/SinCos.h) and of
+// the short series for tiny angle increments (orbit/sgp4/SmallAngle.h), measured
 // in units in the last place against the long double library functions on
 // dense grids over the whole range each serves.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
+#include "orbit/sgp4/KeplerNearEarth.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 
 namespace zentrack {
 namespace {
@@ -126,6 +129,66 @@ TEST(SinCos, LongerIncrementSeries) {
         // sine, addLargeAngle was 5e-15 off).
         EXPECT_LT(worst, 2.3e-16) << series.name;
     }
+}
+
+// Each series' truncation, measured in long double (the series evaluated in
+// it, against sinl and cosl) over the whole range its threshold admits: it
+// stays within the bound stated beside the threshold, and where the bound
+// is above the long double's resolution the measurement at the threshold
+// comes close to it (the bound is the error, not a loose guess).
+TEST(SinCos, EachSeriesStaysWithinTheBoundStatedBesideItsThreshold) {
+    if (!longDoubleIsWider()) GTEST_SKIP() << "long double is no wider than double here";
+    using Series = void (*)(long double, long double&, long double&);
+    struct Case {
+        const char* name;
+        Series series;
+        double limit, bound;
+    };
+    // The deep-space propagator turns the bodies' anomalies by up to 0.11
+    // radians with addSmallAngle (bound 0.11^10 / 10! = 7.2e-17, orbit/sgp4/Sgp4DeepSpace.cc).
+    const Case cases[] = {
+        {"tiny to TinyAngle", tinyAngleSinCos<long double>, TinyAngle, TinyAngleSeriesError},
+        {"small to SmallAngle", smallAngleSinCos<long double>, SmallAngle, SmallAngleSeriesError},
+        {"small to ModerateAngle", smallAngleSinCos<long double>, ModerateAngle, ModerateAngleSeriesError},
+        {"small to 0.11 (the bodies' anomalies)", smallAngleSinCos<long double>, 0.11, 7.2e-17},
+        {"large to LargeAngle", largeAngleSinCos<long double>, LargeAngle, LargeAngleSeriesError},
+        {"Newton step to NewtonStepSeriesLimit",
+         [](long double d, long double& s, long double& c) {
+             s = d;
+             c = 1 - d * d / 2;
+         },
+         NewtonStepSeriesLimit, NewtonStepSeriesError},
+    };
+    const long double resolution = 4 * LDBL_EPSILON;
+    for (const Case& c : cases) {
+        long double worst = 0, atLimit = 0;
+        for (int i = -4000; i <= 4000; ++i) {
+            const long double d = static_cast<long double>(c.limit) * i / 4000;
+            long double s, co;
+            c.series(d, s, co);
+            const long double off = std::fmax(std::fabs(s - sinl(d)), std::fabs(co - cosl(d)));
+            worst = std::fmax(worst, off);
+            if (i == 4000) atLimit = off;
+        }
+        EXPECT_LE(worst, c.bound * 1.01L + resolution) << c.name;
+        if (c.bound > 100 * resolution) {
+            EXPECT_GE(atLimit, c.bound * 0.9L) << c.name;
+        }
+        std::printf("%-40s limit %-6g bound %-8.2g measured %.3Lg\n", c.name, c.limit, c.bound, worst);
+    }
+}
+
+// The scaling of (cosu, sinu) to unit length: 1.5 - normSq / 2 for
+// 1 / sqrt(normSq) within UnitScaleError up to UnitScaleLimit.
+TEST(SinCos, UnitScaleWithinItsBound) {
+    if (!longDoubleIsWider()) GTEST_SKIP() << "long double is no wider than double here";
+    long double worst = 0;
+    for (int i = -1000; i <= 1000; ++i) {
+        const long double d = static_cast<long double>(UnitScaleLimit) * i / 1000;
+        worst = std::fmax(worst, std::fabs((1.5L - 0.5L * (1 + d)) - 1 / sqrtl(1 + d)));
+    }
+    EXPECT_LE(worst, UnitScaleError * 1.01L + 4 * LDBL_EPSILON);
+    EXPECT_GE(worst, UnitScaleError * 0.9L);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // No. 3 as revised in "Revisiting Spacetrack Report #3" (Vallado,
 // Crawford, Hujsak, Kelso, AIAA 2006-6753), in that paper's improved mode:
 // the epoch's sidereal angle is the IAU-82 mean sidereal angle, Kepler's
-// equation is solved to 1e-12 with Newton steps held to 0.95, and the
-// short-period terms use the perturbed inclination. The quantities carry
+// equation is solved to 1e-12 with steps held to 0.95 (Halley's steps,
+// which reach the root of the paper's Newton steps in fewer passes), and
+// the short-period terms use the perturbed inclination. The quantities carry
 // the names of that paper (cc1, dedt, d2201, xlamo, ...).
 //
 // What depends only on the epoch is computed once into an immutable
@@ -19,7 +20,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ProgramState.h"
+#include "core/ElementSet.h"
+#include "core/Vector3.h"
+#include "orbit/sgp4/Sgp4State.h"
 
 namespace zentrack {
 

@@ -1,13 +1,13 @@
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 
 #include <cmath>
 
-#include "orbit/KeplerNearEarth.h"
-#include "orbit/OrbitErrors.h"
-#include "orbit/OrbitalFrame.h"
-#include "orbit/Sgp4DeepSpace.h"
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
+#include "orbit/sgp4/KeplerNearEarth.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {

@@ -1,41 +1,19 @@
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 #include <cmath>
 
-#include "orbit/OrbitErrors.h"
-#include "orbit/OrbitalFrame.h"
-#include "orbit/Sgp4.h"
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
-#include "orbit/ElementFile.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/Sgp4.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
+using namespace sdp4;
+
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double twopi = 2.0 * pi;
-constexpr double x2o3 = 2.0 / 3.0;
-
-// The gravity model of the element sets (WGS-72 as the orbit code uses it).
-constexpr double xke = sgp4::XKE;
-constexpr double radiusearthkm = sgp4::XKMPER;
-constexpr double j2 = 0.001082616;
-constexpr double j3 = -0.00000253881;
-constexpr double j4 = -0.00000165597;
-constexpr double j3oj2 = j3 / j2;
-constexpr double vkmpersec = radiusearthkm * xke / 60.0;
-
-// The Earth's rotation, radians per minute.
-constexpr double rptim = 4.37526908801129966e-3;
-
-// Lunar and solar constants.
-constexpr double zes = 0.01675, zel = 0.05490;
-constexpr double zns = 1.19459e-5, znl = 1.5835218e-4;
-constexpr double c1ss = 2.9864797e-6, c1l = 4.7968065e-7;
-constexpr double zsinis = 0.39785416, zcosis = 0.91744867;
-constexpr double zcosgs = 0.1945905, zsings = -0.98088458;
 
 // Below this inclination (3 degrees) the node's lunar-solar rate is left
 // out, and the periodics are applied with Lyddane's modification below
@@ -534,8 +512,15 @@ struct PeriodicElements {
 
 // The periodic terms of one body from the sine and cosine of its mean
 // anomaly zm: f2, f3 and sin zf of the true anomaly zf = zm + 2 e sin zm
-// (to first order in e). zf - zm is at most 0.11 radians, where the
-// series of addSmallAngle are still good to 1e-18 (ModerateAngle).
+// (to first order in e). zf - zm is at most BodyAnomalyIncrement (2 e
+// with the Moon's e of 0.0549), beyond ModerateAngle: the series of
+// addSmallAngle are good to BodyAnomalySeriesError there (the cosine's
+// first term left out, d^10 / 10!), two thirds of a unit in the last
+// place of 1.
+constexpr double BodyAnomalyIncrement = 0.11;
+constexpr double BodyAnomalySeriesError = 7.2e-17;  // 0.11^10 / 10!
+static_assert(2.0 * zel <= BodyAnomalyIncrement);
+
 struct BodyTerms {
     double f2, f3, sinzf;
 };
@@ -826,9 +811,10 @@ namespace {
     const double xl = p.mp + p.argpp + p.nodep + longPeriod;
 
     // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
-    // passes. Each pass uses the sine and cosine of eo1 at its start (the
-    // last pass's are those of the result); after a step below 0.5 radians
-    // they follow from those of the pass before. The steps are Halley's:
+    // passes. Each pass uses the sine and cosine of eo1 at its start, and
+    // those of the last pass's start serve after the loop, as in the paper;
+    // after a step below LargeAngle they follow from those of the pass
+    // before (sinCosTurned). The steps are Halley's:
     // with the residual g, the slope d and the curvature k of Kepler's
     // function, g d / (d^2 + g k / 2) in place of Newton's g / d. It
     // converges to the same root, with the cube of the error where Newton's

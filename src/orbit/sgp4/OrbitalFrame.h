@@ -5,18 +5,20 @@
 
 #include <cmath>
 
-#include "core/ProgramState.h"
+#include "core/Vector3.h"
 
 namespace zentrack {
 
 // The sine and cosine of the argument of latitude from a point (cosu, sinu)
 // that has unit length but for rounding: scaled to unit length, where
-// 1 / sqrt(1 + d) is 1 - d/2 to within 3/8 d^2 (below 4e-17 for |d| below
-// 1e-8); the angle of the point (arctan of sinu over cosu) has exactly
-// these.
+// 1 / sqrt(1 + d) is 1 - d/2 to within 3/8 d^2 (UnitScaleError for |d|
+// below UnitScaleLimit); the angle of the point (arctan of sinu over cosu)
+// has exactly these.
+constexpr double UnitScaleLimit = 1e-8;
+constexpr double UnitScaleError = 3.75e-17;  // 3/8 UnitScaleLimit^2
 inline void unitDirection(double sinu, double cosu, double& sinUnit, double& cosUnit) {
     const double normSq = sinu * sinu + cosu * cosu;
-    if (std::fabs(normSq - 1.0) < 1e-8) {
+    if (std::fabs(normSq - 1.0) < UnitScaleLimit) {
         const double scale = 1.5 - 0.5 * normSq;
         sinUnit = sinu * scale;
         cosUnit = cosu * scale;

@@ -1,0 +1,257 @@
+// The near-Earth propagator (orbit/sgp4/Sgp4.h, with its series, predicted
+// Newton steps and turned sines and cosines) against the literal
+// transcription of the equations (Sgp4Reference.h), for both models, over
+// the shipped sets, the SGP4 verification set and random sets placed at
+// and around every threshold of the shortcuts. The two must agree to the
+// tolerances below and fail at the same times.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "orbit/OrbitTestSupport.h"
+#include "orbit/reference/Sgp4Reference.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
+
+namespace zentrack {
+namespace {
+
+using testing::elementsFromLines;
+
+// The tolerances, per quantity: 1e-8 km and 1e-11 km/s, and 1e-13 of the
+// radius and the speed for orbits far larger than the Earth. Two further
+// terms bound what no implementation can hold closer, because the model
+// itself magnifies the last bit there:
+//  - An angle of the orbit grows with the time (the mean anomaly by about
+//    n t radians); the two paths round the secular angles alike but reach
+//    the sine and cosine of their sum by different roads, so they can
+//    differ by a few roundings of the largest of them, 2^-52 |angle| each,
+//    times the radius. Below |t| = 1e5 minutes this stays under 1e-8 km.
+//  - The classic model divides its drag term DELM by the eccentricity
+//    (XMCOF); for a nearly circular orbit DELM = XMCOF ((1 + ETA cos XMDF)^3
+//    - DELMO) turns one unit in the last place of cos XMDF (the propagator's
+//    own sine and cosine against the library's) into 3 |XMCOF ETA| 2^-53
+//    radians of mean anomaly, and one rounding of the cube (about 1) into
+//    |XMCOF| 2^-53. The revised model leaves that term out at
+//    eccentricities of 1e-4 and below.
+constexpr double PositionToleranceKm = 1e-8;
+constexpr double VelocityToleranceKms = 1e-11;
+constexpr double RelativeTolerance = 1e-13;
+double angleRounding(double t, const Sgp4State& state) {
+    const ElementSet& e = state.elements();
+    const Sgp4Coefficients& s = state.coefficients();
+    const double largest = std::fabs(e.meanAnomaly) + std::fabs(e.argPerigee) + std::fabs(e.raan) +
+                           std::fabs(s.XMDOT * t) + std::fabs(s.OMGDOT * t) + std::fabs(s.XNODOT * t);
+    const double drag = 2.0 * std::fabs(s.XMCOF) + 6.0 * std::fabs(s.XMCOF * s.ETA);
+    return (16.0 * largest + drag) * std::ldexp(1.0, -52);
+}
+
+struct Case {
+    std::string name;
+    ElementSet elements;
+    std::vector<double> minutes;
+};
+
+struct Worst {
+    double position = 0, velocity = 0;
+    std::string where;
+    int compared = 0, bothFailed = 0;
+};
+
+double distance(const Vector3& a, const Vector3& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+double length(const Vector3& a) { return std::sqrt(dot(a, a)); }
+
+void compare(const Case& c, Sgp4Model model, Worst& worst) {
+    if (model == Sgp4Model::Revised && isDeepSpaceElementSet(c.elements)) return;  // the deep-space equations
+    const Sgp4State state = initialiseSgp4(c.elements, model);
+    for (double t : c.minutes) {
+        const reference::Result expected = reference::nearEarth(c.elements, model, t);
+        Sgp4Result actual;
+        std::string failure;
+        try {
+            actual = propagateSgp4(state, t);
+        } catch (const OrbitDecayedError& e) {
+            failure = e.reason();
+        }
+        const std::string where = c.name + (model == Sgp4Model::Classic ? " classic" : " revised") +
+                                  " t=" + std::to_string(t);
+        ASSERT_EQ(expected.failed ? expected.reason : std::string(), failure) << where;
+        if (expected.failed) {
+            ++worst.bothFailed;
+            continue;
+        }
+        ++worst.compared;
+        const double rounding = angleRounding(t, state);
+        const double dr = distance(actual.satellitePositionKm, expected.positionKm);
+        const double dv = distance(actual.satelliteVelocityKms, expected.velocityKms);
+        const double r = length(expected.positionKm), v = length(expected.velocityKms);
+        EXPECT_LE(dr, PositionToleranceKm + (RelativeTolerance + rounding) * r) << where;
+        EXPECT_LE(dv, VelocityToleranceKms + (RelativeTolerance + rounding) * v) << where;
+        // The largest differences are reported where the fixed bounds hold.
+        if ((RelativeTolerance + rounding) * r < PositionToleranceKm) {
+            if (dr > worst.position) {
+                worst.position = dr;
+                worst.where = where;
+            }
+            worst.velocity = std::max(worst.velocity, dv);
+        }
+    }
+}
+
+void compareAll(const std::vector<Case>& cases, const char* table) {
+    for (Sgp4Model model : {Sgp4Model::Classic, Sgp4Model::Revised}) {
+        Worst worst;
+        for (const Case& c : cases) compare(c, model, worst);
+        std::printf("%-28s %-8s %6d compared %5d failed alike  largest |dr| %.3g km (%s)  |dv| %.3g km/s\n", table,
+                    model == Sgp4Model::Classic ? "classic" : "revised", worst.compared, worst.bothFailed,
+                    worst.position, worst.where.c_str(), worst.velocity);
+    }
+}
+
+std::vector<double> span(double from, double to, double step) {
+    std::vector<double> out;
+    for (double t = from; t <= to; t += step) out.push_back(t);
+    return out;
+}
+
+// The sets of a file of two-line elements (name lines optional).
+std::vector<Case> casesOfFile(const std::filesystem::path& path, const std::vector<double>& minutes) {
+    std::vector<Case> cases;
+    std::ifstream in(path);
+    std::string line, previous, name;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("2 ", 0) == 0 && previous.rfind("1 ", 0) == 0 && line.size() >= 69 && previous.size() >= 69) {
+            cases.push_back({path.filename().string() + " " + previous.substr(2, 5),
+                             elementsFromLines(previous.substr(0, 69), line.substr(0, 69)), minutes});
+        }
+        previous = line;
+    }
+    return cases;
+}
+
+const std::vector<double> DayAndBack = [] {
+    std::vector<double> t = span(-1440, 4320, 37.3);
+    for (double x : {0.0, 1e-3, 1.0, 1e4, -1e4, 1e5, -1e5}) t.push_back(x);
+    return t;
+}();
+
+TEST(Sgp4Differential, ShippedSets) {
+    std::vector<Case> cases;
+    for (const char* file : {"ISS.TXT", "VANGUARD.TXT", "SGP4TEST.TXT"}) {
+        auto more = casesOfFile(std::filesystem::path(ZENTRACK_SOURCE_DATA_DIR) / file, DayAndBack);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    auto deep = casesOfFile(std::filesystem::path(ZENTRACK_TEST_DATA_DIR) / "DEEPSPACE.TXT", DayAndBack);
+    cases.insert(cases.end(), deep.begin(), deep.end());
+    ASSERT_GE(cases.size(), 10u);
+    compareAll(cases, "shipped sets");
+}
+
+// The verification set of "Revisiting Spacetrack Report #3", as
+// python3-sgp4 ships it (a test dependency).
+TEST(Sgp4Differential, VerificationSet) {
+    const std::filesystem::path file = "/usr/lib/python3/dist-packages/sgp4/SGP4-VER.TLE";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "python3-sgp4 is not installed";
+    const std::vector<Case> cases = casesOfFile(file, DayAndBack);
+    ASSERT_GE(cases.size(), 30u);
+    compareAll(cases, "verification set");
+}
+
+// An element set from its mean elements (degrees, revolutions per day).
+ElementSet setOf(double inclinationDeg, double eccentricity, double revPerDay, double bstar, double raanDeg = 40,
+                 double argPerigeeDeg = 70, double meanAnomalyDeg = 250) {
+    char l1[80], l2[80];
+    std::snprintf(l1, sizeof l1, "1 99999U 20001A   20100.50000000  .00000000  00000-0  00000-0 0    05");
+    std::snprintf(l2, sizeof l2, "2 99999 %8.4f %8.4f %07d %8.4f %8.4f %11.8f    15", 51.6, 10.0, 1000, 10.0, 10.0, 15.0);
+    ElementSet e = elementsFromLines(l1, l2);
+    constexpr double Degree = 0.017453292519943295;
+    e.inclinationDeg = inclinationDeg;
+    e.inclination = inclinationDeg * Degree;
+    e.eccentricity = eccentricity;
+    e.meanMotionRevDay = revPerDay;
+    e.meanMotion = revPerDay * 2.0 * 3.14159265358979323846 / 1440.0;
+    e.bstar = bstar;
+    e.raanDeg = raanDeg;
+    e.raan = raanDeg * Degree;
+    e.argPerigeeDeg = argPerigeeDeg;
+    e.argPerigee = argPerigeeDeg * Degree;
+    e.meanAnomalyDeg = meanAnomalyDeg;
+    e.meanAnomaly = meanAnomalyDeg * Degree;
+    return e;
+}
+
+// Random sets at and around each threshold of the shortcuts:
+//  - the drag increment of the mean anomaly and perigee (TEMP) below and
+//    above TinyAngle and SmallAngle, and E from TEMP's series (K5 TEMP^3),
+//    by drag (BSTAR) and time;
+//  - the increment of CAPU over XMDF + OMGADF below and above the same;
+//  - the first Newton step above and below the Kepler tolerance, the
+//    predicted second step (eccentricity bound 0.5, first step 1e-2), the
+//    passes' steps below and above 1e-7 and SmallAngle, held steps (0.95);
+//  - the short-period increments of U, the node and the inclination;
+//  - angles beyond the inline sine's range (|t| up to 1e9 minutes);
+//  - inclinations near 0 and 180 degrees (cos i near -1), eccentricities
+//    at the revised model's 1e-4 and 1e-6, perigees at 220, 156 and 98 km.
+std::vector<Case> randomCases() {
+    std::mt19937_64 random(19);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    const double eccentricities[] = {1e-7, 1e-6, 9.9e-5, 1e-4, 1.01e-4, 1e-3, 0.01, 0.05, 0.2, 0.35, 0.45, 0.49,
+                                     0.5, 0.51, 0.6, 0.75, 0.9};
+    const double motions[] = {16.4, 16.2, 16.0, 15.6, 15.0, 14.2, 13.0, 11.0, 8.0, 6.4, 4.0, 2.006, 1.0027};
+    const double bstars[] = {0.0, 1e-6, 1e-5, 1e-4, 5e-4, 1e-3, 3e-3, 1e-2, -1e-4};
+    const double inclinations[] = {0.0, 1e-5, 0.3, 28.5, 51.6, 63.4, 90.0, 98.7, 120.0, 179.0, 179.999, 180.0};
+    std::vector<Case> cases;
+    int n = 0;
+    for (double e : eccentricities) {
+        for (double m : motions) {
+            // A perigee inside the Earth is no orbit.
+            const double a = std::pow(0.0743669161 / (m * 2.0 * 3.14159265358979323846 / 1440.0), 2.0 / 3.0);
+            if (a * (1.0 - e) < 1.005) continue;
+            for (int k = 0; k < 3; ++k) {
+                const double bstar = bstars[random() % std::size(bstars)];
+                const double inc = inclinations[random() % std::size(inclinations)];
+                Case c{"random " + std::to_string(++n) + " e=" + std::to_string(e) + " n=" + std::to_string(m) +
+                           " B*=" + std::to_string(bstar) + " i=" + std::to_string(inc),
+                       setOf(inc, e, m, bstar, uniform(0, 360), uniform(0, 360), uniform(0, 360)),
+                       {}};
+                for (int j = 0; j < 12; ++j) c.minutes.push_back((random() % 2 ? -1 : 1) * logUniform(1e-3, 2e4));
+                c.minutes.push_back(0.0);
+                if (bstar == 0.0)
+                    for (double far : {1e6, -3e7, 1e9, -1e9}) c.minutes.push_back(far);
+                cases.push_back(c);
+            }
+        }
+    }
+    // Sets no real orbit has: eccentricities up to 0.95 at near-Earth
+    // periods (perigees inside the Earth). Where the radius stays above
+    // the Earth's both paths propagate them: Kepler's first steps beyond
+    // the revised model's hold of 0.95, steps of more than LargeAngle in
+    // the later passes, passes up to the tenth. (At 0.97 the classic
+    // model's unheld Newton steps no longer converge in ten passes, and
+    // its result is decided by rounding: no two implementations agree.)
+    for (double e : {0.7, 0.8, 0.9, 0.95}) {
+        for (double m : {6.5, 9.0, 12.0, 16.0}) {
+            Case c{"unphysical e=" + std::to_string(e) + " n=" + std::to_string(m),
+                   setOf(uniform(0, 180), e, m, 0.0, uniform(0, 360), uniform(0, 360), uniform(0, 360)),
+                   span(-300, 300, 1.7)};
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+TEST(Sgp4Differential, RandomSetsAroundEveryThreshold) { compareAll(randomCases(), "random sets"); }
+
+}  // namespace
+}  // namespace zentrack
