@@ -30,7 +30,7 @@
 
 #include "orbit/ElementFile.h"
 #include "orbit/PropagationBatch.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "platform/HostFileSystem.h"
 #include "report/PassesCommand.h"
 

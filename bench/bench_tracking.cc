@@ -18,7 +18,7 @@
 #include "display/TrackingDisplay.h"
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "orbit/SimpleOrbit.h"
 
 namespace {

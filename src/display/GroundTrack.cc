@@ -8,7 +8,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/MapProjection.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "timekeeping/NumberFormat.h"
 
 namespace zentrack {

@@ -5,7 +5,7 @@
 
 #include "display/MapData.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "platform/UpperCase.h"
 #include "timekeeping/EntryFields.h"
 #include "timekeeping/Calendar.h"

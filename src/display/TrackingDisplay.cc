@@ -18,7 +18,7 @@
 #include "display/StatusPanel.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SimpleOrbit.h"
 #include "platform/UpperCase.h"
 #include "report/NodeReport.h"

@@ -247,11 +247,6 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
     return RecordResult::recordFound;
 }
 
-int fullYear(double twoDigitYear) {
-    const int y = static_cast<int>(roundHalfEven(twoDigitYear));
-    return y < 57 ? 2000 + y : 1900 + y;
-}
-
 void convertEpoch(ElementSet& e) {
     const int year = fullYear(e.epochYear);
     // Day 0 of a year is the last day of the year before.

@@ -65,7 +65,6 @@ RecordResult findElementRecord(ElementFileReader& file, ElementSearch& search, E
 
 // The four-digit year of a two-digit element-set year: 57 to 99 are 1957
 // to 1999, 0 to 56 are 2000 to 2056.
-int fullYear(double twoDigitYear);
 
 // epochJulianDay from epochYear and epochDay.
 void convertEpoch(ElementSet& elements);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "timekeeping/Calendar.h"
 #include "timekeeping/NumberFormat.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/Earth.h"
 #include "core/ProgramState.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack {
 

@@ -19,12 +19,12 @@
 // it at once on one const MissionOrbit. subSatellitePointAt gives only the
 // latitude and longitude (and, for an element set, the radius), for
 // searches and track points. Errors: OrbitDecayedError
-// (orbit/OrbitErrors.h) where an element set cannot be propagated to t,
+// (orbit/sgp4/OrbitErrors.h) where an element set cannot be propagated to t,
 // and from elementSetOrbit when its orbit timing cannot be set up.
 //
 // The pieces the builders use, none of which writes anything but its
 // result:
-//   orbit/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, Sgp4Model)
+//   orbit/sgp4/Sgp4.h        Sgp4State initialiseSgp4(const ElementSet&, Sgp4Model)
 //                       Sgp4Result propagateSgp4(const Sgp4State&, double minutes)
 //                       (Sgp4State carries a copy of its element set:
 //                       elements(), coefficients())
@@ -45,7 +45,7 @@
 
 #include "core/ProgramState.h"
 #include "orbit/Geometry.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack {
 
@@ -56,7 +56,7 @@ MissionOrbit missionOrbit(const ProgramState& state);
 
 // An element set (converted to the propagator's units) with its timing,
 // seen from a site, on the default map, propagated with the SGP4 model
-// (orbit/Sgp4.h). Throws OrbitDecayedError when the timing cannot be set
+// (orbit/sgp4/Sgp4.h). Throws OrbitDecayedError when the timing cannot be set
 // up.
 MissionOrbit elementSetOrbit(const ElementSet& elements, const Site& site, Sgp4Model model = Sgp4Model::Classic);
 

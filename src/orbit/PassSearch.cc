@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SunPosition.h"
 #include "timekeeping/Calendar.h"
 
@@ -155,6 +155,50 @@ private:
     double bound_ = 0, rate_ = 0;
 };
 
+// The culmination as the zero of the elevation's rate: a five-point
+// difference at a step of a two-thousandth of the pass (0.05 to 10 s),
+// whose error is far below 0.01 s, and whose zero is found by the
+// Illinois method from a bracket around the highest elevation found. The
+// pass keeps its culmination when no bracket turns up (a top flatter than
+// the rounding, or a culmination at AOS or LOS) or the new one is lower.
+void refineCulmination(Pass& p, Sampler& s) {
+    const double h = std::clamp((p.los.t - p.aos.t) / 2000.0, 0.05, 10.0);
+    auto rate = [&](double t) {
+        return (8.0 * (s.at(t + h).elevationDeg - s.at(t - h).elevationDeg) -
+                (s.at(t + 2 * h).elevationDeg - s.at(t - 2 * h).elevationDeg)) /
+               (12.0 * h);
+    };
+    try {
+        double width = std::max(1.0, 2.0 * h);
+        double a = p.tca.t - width, b = p.tca.t + width;
+        double fa = rate(a), fb = rate(b);
+        for (int widen = 0; widen < 4 && !(fa > 0 && fb < 0); ++widen) {
+            width *= 4.0;
+            a = p.tca.t - width, b = p.tca.t + width;
+            fa = rate(a), fb = rate(b);
+        }
+        if (!(fa > 0 && fb < 0) || a < p.aos.t || b > p.los.t) return;
+        int side = 0;
+        for (int i = 0; i < 60 && b - a > 1e-4; ++i) {
+            double t = (a * fb - b * fa) / (fb - fa);
+            if (!(t > a && t < b)) t = 0.5 * (a + b);
+            const double ft = rate(t);
+            if (ft > 0) {
+                a = t, fa = ft;
+                if (side == 1) fb *= 0.5;
+                side = 1;
+            } else {
+                b = t, fb = ft;
+                if (side == -1) fa *= 0.5;
+                side = -1;
+            }
+        }
+        const LookSample top = s.at(0.5 * (a + b));
+        if (top.elevationDeg >= p.tca.elevationDeg - 1e-9) p.tca = top;
+    } catch (const Uncomputable&) {
+    }
+}
+
 }  // namespace
 
 double nearStepSeconds(const OrbitExtent& orbit, double siteRadiusKm) {
@@ -286,6 +330,7 @@ PassSearchResult findPasses(const PassSearchRequest& request, const LookFunction
     std::sort(found.begin(), found.end(), [](const Pass& a, const Pass& b) { return a.aos.t < b.aos.t; });
     for (Pass& p : found) {
         if (p.los.t < T0 || p.aos.t > T1) continue;
+        if (request.culminationToHundredths) refineCulmination(p, s);
         p.startsBeforeWindow = p.aos.t < T0;
         p.endsAfterWindow = p.los.t > T1;
         out.passes.push_back(p);
@@ -295,7 +340,7 @@ PassSearchResult findPasses(const PassSearchRequest& request, const LookFunction
     return out;
 }
 
-PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vector3& up) {
+PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vector3& up, double maxStepSeconds) {
     PassLighting l;
     auto margin = [&](const LookSample& x) { return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc)); };
     const Vector3 sunAtTca = sunDirectionEarthFixed(pass.tca.utc);
@@ -303,7 +348,8 @@ PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vect
     l.sunElevationDeg = std::asin(std::clamp(dot(sunAtTca, up), -1.0, 1.0)) / Degree;
 
     const double duration = pass.los.t - pass.aos.t;
-    const int n = std::max(1, static_cast<int>(std::ceil(duration / std::clamp(duration / 10.0, 10.0, 600.0))));
+    const int n = std::max(
+        1, static_cast<int>(std::ceil(duration / std::clamp(duration / 10.0, 10.0, std::max(10.0, maxStepSeconds)))));
     auto sampleAt = [&](double t) {
         if (t <= pass.aos.t) return pass.aos;
         if (t >= pass.los.t) return pass.los;
@@ -322,10 +368,12 @@ PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vect
         }
         return fa > 0 ? a.t : b.t;
     };
+    double stretchFrom = 0;  // the start of the sunlit stretch under way
+    bool inStretch = false;
     try {
         LookSample a = pass.aos;
         bool litA = margin(a) > 0;
-        if (litA) l.sunlitFrom = a.t;
+        if (litA) l.sunlitFrom = a.t, stretchFrom = a.t, inStretch = true;
         for (int k = 1; k <= n; ++k) {
             const LookSample b = sampleAt(pass.aos.t + duration * k / n);
             const bool litB = margin(b) > 0;
@@ -333,13 +381,18 @@ PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vect
                 const double t = edge(a, b);
                 if (litB && !l.sunlitFrom) l.sunlitFrom = t;
                 if (!litB) l.sunlitTo = t;
+                if (litB) stretchFrom = t, inStretch = true;
+                else if (inStretch) l.sunlit.push_back({stretchFrom, t}), inStretch = false;
             }
             if (litB) l.sunlitTo.reset();
             a = b;
             litA = litB;
         }
         if (litA) l.sunlitTo = pass.los.t;
+        if (litA && inStretch) l.sunlit.push_back({stretchFrom, pass.los.t});
     } catch (const OrbitDecayedError&) {
+        // The stretches up to the last computable time stay; the first and
+        // last sunlit moment keep their meaning of before.
     }
     return l;
 }

@@ -48,6 +48,11 @@ struct PassSearchRequest {
     // The earliest time the orbit exists (a launch): a pass under way then
     // rises at that time.
     double earliestSeconds = -1e300;
+    // The culmination refined to the zero of the elevation's rate (a
+    // five-point difference of a look function smooth to its rounding),
+    // within 0.01 s; otherwise the highest elevation found by a parabolic
+    // search, within about 0.3 s where the elevation moves in steps.
+    bool culminationToHundredths = false;
 };
 
 struct Pass {
@@ -79,10 +84,22 @@ PassSearchResult findPasses(const PassSearchRequest& request, const LookFunction
 struct PassLighting {
     bool sunlitAtTca = false;
     double sunElevationDeg = 0;  // at the site, at TCA
-    std::optional<double> sunlitFrom, sunlitTo;  // elapsed time; none when in shadow throughout
+    // The first and last sunlit moment (elapsed time); none when in shadow
+    // throughout.
+    std::optional<double> sunlitFrom, sunlitTo;
+    // Every sunlit stretch, in order, from..to in elapsed time.
+    struct Interval {
+        double from = 0, to = 0;
+    };
+    std::vector<Interval> sunlit;
 };
 
-// upUnit is the site's local vertical (Earth-fixed).
-PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vector3& upUnit);
+// upUnit is the site's local vertical (Earth-fixed). The shadow is sampled
+// at a tenth of the pass, at least every 10 s and at most every
+// maxStepSeconds (600 s as the program has always sampled it; a shorter
+// step finds shorter stays in the shadow or in sunlight), and every
+// change between two samples is found to 0.05 s.
+PassLighting passLighting(const Pass& pass, const LookFunction& look, const Vector3& upUnit,
+                          double maxStepSeconds = 600.0);
 
 }  // namespace zentrack

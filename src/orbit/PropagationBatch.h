@@ -15,8 +15,8 @@
 
 #include "core/ProgramState.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack {
 

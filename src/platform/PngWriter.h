@@ -11,7 +11,7 @@ namespace zentrack {
 void writeRgbPng(const std::string& path, int width, int height, const std::uint8_t* rgb);
 
 // The same picture as the bytes of a PNG file, compressed for speed (zlib
-// level 1, rows unfiltered): pictures of flat colours and lines, as the
+// level 3, rows unfiltered): pictures of flat colours and lines, as the
 // batch commands draw them, lose little by it. Throws std::runtime_error
 // when libpng fails.
 std::string encodeRgbPng(int width, int height, const std::uint8_t* rgb);

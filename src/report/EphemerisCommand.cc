@@ -14,7 +14,7 @@
 #include "files/ValueRanges.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/PropagationBatch.h"
 #include "platform/HostFileSystem.h"
 #include "report/BatchCommand.h"

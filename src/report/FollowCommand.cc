@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "files/CityFile.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/PassSearch.h"
 #include "platform/AppendLog.h"
 #include "platform/PosixIo.h"

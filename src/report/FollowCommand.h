@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "platform/CivilTime.h"
 #include "report/PassControl.h"
 

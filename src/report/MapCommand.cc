@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "files/CityFile.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/SunPosition.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
@@ -319,7 +319,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
         report(io.err, std::string("cannot draw the map: ") + e.what());
         return 1;
     }
-    report(io.err, "wrote " + r.out);
+    report(io.err, "wrote " + plainFileName(r.out) + " in " + outputFiles.currentDirectory());
     return 0;
 }
 

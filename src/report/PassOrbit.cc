@@ -50,7 +50,26 @@ PassOrbit PassOrbit::elementSet(const ElementSet& elements, const Site& site, Si
     o.model_ = model;
     o.site_ = siteFrame(site, model);
     o.origin_ = elements.epochJulianDay;
+    if (sgp4 == Sgp4Model::Revised) {
+        o.smoothTime_ = true;
+        o.originDay_ = std::floor(o.origin_ + 0.5) - 0.5;
+        o.originSeconds_ = (o.origin_ - o.originDay_) * 86400.0;
+    }
     return o;
+}
+
+// The program's Greenwich sidereal angle (timekeeping/Calendar's formula)
+// at t, or for the revised model the same formula of the day and the
+// seconds of the day kept apart.
+double PassOrbit::siderealAngleAt(const OrbitPosition& p, double t) const {
+    if (!smoothTime_) return p.siderealAngle;
+    const double seconds = originSeconds_ + t;
+    const double days = std::floor(seconds / 86400.0);
+    const double ofDay = seconds - days * 86400.0;
+    const double centuries = ((originDay_ - 2415020.0) + days + ofDay / 86400.0) / 36525.0;
+    const double a = ofDay / 3600.0 * 0.2617993878 + 1.739935894 + 628.3319511 * centuries +
+                     6.7559e-06 * centuries * centuries;
+    return reduceTwoPi(a);
 }
 
 PassOrbit PassOrbit::simpleModel(const Mission& mission, const Site& site, Int16 displayKind, SiteModel model) {
@@ -67,13 +86,14 @@ LookSample PassOrbit::look(double t) const {
     return look(fromEpoch, t);
 }
 
-// The spherical site's look angles come with the position, by the classic
-// route (hours and degrees) whose digits the passes show; the geodetic
-// site's are computed from the Earth-fixed position alone (lookAt), so the
-// spherical ones are not computed for it.
+// The classic model's look angles from the spherical site come with the
+// position, by the classic route (hours and degrees) whose digits the
+// passes show; the others (geodetic site, revised model) are computed from
+// the Earth-fixed position alone (lookAt), so the spherical ones are not
+// computed for them.
 OrbitPosition PassOrbit::positionAt(DeepSpaceIntegrator& integrator, double t) const {
-    return model_ == SiteModel::Spherical ? computePosition(orbit_, integrator, t)
-                                          : computePositionUnobserved(orbit_, integrator, t);
+    return model_ == SiteModel::Spherical && !smoothTime_ ? computePosition(orbit_, integrator, t)
+                                                          : computePositionUnobserved(orbit_, integrator, t);
 }
 
 LookSample PassOrbit::look(DeepSpaceIntegrator& integrator, double t) const {
@@ -91,7 +111,7 @@ PassOrbit::TrackSample PassOrbit::track(DeepSpaceIntegrator& integrator, double 
     s.look = lookAt(p, t);
     // The Earth-fixed velocity: the equatorial one turned by the sidereal
     // angle, less the frame's own rotation (omega z x r).
-    const Vector3 v = earthFixed(p.satelliteVelocityKms, p.siderealAngle);
+    const Vector3 v = earthFixed(p.satelliteVelocityKms, siderealAngleAt(p, t));
     const Vector3& r = s.look.satelliteEcefKm;
     const Vector3 ve{v.x + SiderealRateRadPerSecond * r.y, v.y - SiderealRateRadPerSecond * r.x, v.z};
     const Vector3 d{r.x - site_.positionKm.x, r.y - site_.positionKm.y, r.z - site_.positionKm.z};
@@ -105,8 +125,8 @@ LookSample PassOrbit::lookAt(const OrbitPosition& p, double t) const {
     x.t = t;
     x.orbitNumber = p.orbitNumber;
     x.utc = origin_ + t / 86400.0;
-    x.satelliteEcefKm = earthFixed(p.observedPointKm, p.siderealAngle);
-    if (model_ == SiteModel::Spherical) {
+    x.satelliteEcefKm = earthFixed(p.observedPointKm, siderealAngleAt(p, t));
+    if (model_ == SiteModel::Spherical && !smoothTime_) {
         x.elevationDeg = p.elevationDeg;
         x.azimuthDeg = p.azimuthDeg;
         x.rangeKm = p.rangeKm;

@@ -23,7 +23,13 @@ class PassOrbit {
 public:
     // An element set converted to the propagator's units, with its orbit
     // timing set up as an element-file read does, propagated with the
-    // SGP4 model sgp4 (orbit/Sgp4.h). Throws OrbitDecayedError.
+    // SGP4 model sgp4 (orbit/sgp4/Sgp4.h). With the revised model the look
+    // angles come from the Earth-fixed position, turned by the program's
+    // sidereal angle taken from the day and the seconds apart: a Julian
+    // day in one double moves in steps of 40 microseconds, which leave
+    // steps of some 1e-7 degree in the classic route's elevation, too
+    // coarse to find the culmination of a slow pass to 0.01 s. Throws
+    // OrbitDecayedError.
     static PassOrbit elementSet(const ElementSet& elements, const Site& site, SiteModel model,
                                 Sgp4Model sgp4 = Sgp4Model::Classic);
     // A simple-model mission (launch in UTC and local time, corrections),
@@ -57,6 +63,12 @@ private:
     SiteModel model_ = SiteModel::Spherical;
     SiteFrame site_;
     JulianDay origin_ = 0;  // UT instant of elapsed time 0
+    // The revised model's time: the Julian day of 0h UT of the origin's
+    // day and the origin's seconds after it.
+    bool smoothTime_ = false;
+    JulianDay originDay_ = 0;
+    double originSeconds_ = 0;
+    double siderealAngleAt(const OrbitPosition& p, double t) const;
 };
 
 }  // namespace zentrack

@@ -11,13 +11,14 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "files/CityFile.h"
 #include "files/SettingsFile.h"
 #include "orbit/FirstException.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OmmReader.h"
 #include "orbit/PassSearch.h"
 #include "orbit/SunPosition.h"
@@ -49,7 +50,7 @@ constexpr double DarkSkySunElevationDeg = -6.0;
 const char* const CsvHeader =
     "satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,los_azimuth_deg,"
     "duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,"
-    "catalogue_number,name,epoch_utc,element_age_days";
+    "catalogue_number,name,epoch_utc,element_age_days,sunlit_intervals";
 
 void report(std::ostream& err, const std::string& text, const std::string& command = "passes") {
     reportError(err, command, text);
@@ -219,14 +220,16 @@ double sunElevationAt(JulianDay utc, const Vector3& up) {
     return std::asin(std::clamp(dot(s, up), -1.0, 1.0)) / Degree;
 }
 
-// Sunlit while the Sun at the site is far enough below the horizon.
+// Sunlit while the Sun at the site is far enough below the horizon: the
+// Sun's elevation is looked at every 5 minutes of each sunlit stretch.
 bool visibleDuring(const Pass& p, const PassLighting& l, const Vector3& up) {
-    if (!l.sunlitFrom || !l.sunlitTo) return false;
-    const double from = *l.sunlitFrom, to = *l.sunlitTo;
-    const int n = std::max(1, static_cast<int>(std::ceil((to - from) / 300.0)));
-    for (int k = 0; k <= n; ++k) {
-        const double t = from + (to - from) * k / n;
-        if (sunElevationAt(p.aos.utc + (t - p.aos.t) / 86400.0, up) <= DarkSkySunElevationDeg) return true;
+    for (const PassLighting::Interval& stretch : l.sunlit) {
+        const double from = stretch.from, to = stretch.to;
+        const int n = std::max(1, static_cast<int>(std::ceil((to - from) / 300.0)));
+        for (int k = 0; k <= n; ++k) {
+            const double t = from + (to - from) * k / n;
+            if (sunElevationAt(p.aos.utc + (t - p.aos.t) / 86400.0, up) <= DarkSkySunElevationDeg) return true;
+        }
     }
     return false;
 }
@@ -278,6 +281,11 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
     request.minElevationDeg = run.minElevationDeg;
     request.orbit = orbit->extent();
     request.siteEcefKm = orbit->site().positionKm;
+    // The revised model's look angles are smooth enough for the
+    // culmination to 0.01 s and the shadow is sampled every minute at
+    // least; the classic model keeps the search it has always had.
+    const bool refined = job.elementSet && run.model == Sgp4Model::Revised;
+    request.culminationToHundredths = refined;
     const PassSearchResult found = findPasses(request, look);
     result.steady = found.steady;
     result.nothingComputable = found.nothingComputable;
@@ -285,7 +293,7 @@ JobResult searchOne(const Job& job, const Mission* simple, const RunSettings& ru
     for (const Pass& p : found.passes) {
         FoundPass f;
         f.pass = p;
-        f.light = passLighting(p, look, orbit->site().up);
+        f.light = passLighting(p, look, orbit->site().up, refined ? 60.0 : 600.0);
         f.visible = visibleDuring(p, f.light, orbit->site().up);
         if (run.visibleOnly && !f.visible) continue;
         result.passes.push_back(f);
@@ -387,6 +395,22 @@ struct Output {
         return id;
     }
 
+    // Every sunlit stretch as "from/to;from/to" (csv), or as the objects
+    // of a json array.
+    std::string sunlitIntervalsCsv(const Pass& p, const PassLighting& l) const {
+        std::string text;
+        for (const PassLighting::Interval& i : l.sunlit)
+            text += (text.empty() ? "" : ";") + sunlitTime(p, i.from) + "/" + sunlitTime(p, i.to);
+        return text;
+    }
+    std::string sunlitIntervalsJson(const Pass& p, const PassLighting& l) const {
+        std::string text = "[";
+        for (const PassLighting::Interval& i : l.sunlit)
+            text += std::string(text.size() > 1 ? ", " : "") + "{\"from\": " + jsonText(sunlitTime(p, i.from)) +
+                    ", \"to\": " + jsonText(sunlitTime(p, i.to)) + "}";
+        return text + "]";
+    }
+
     std::string sunlitTime(const Pass& p, const std::optional<double>& t) const {
         return t ? isoTenths(p.aos.utc + (*t - p.aos.t) / 86400.0) : "";
     }
@@ -402,7 +426,8 @@ struct Output {
                 << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
                 << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p);
             const Identity id = identity(jobs[f.job], p);
-            out << ',' << id.number << ',' << csvText(id.name) << ',' << id.epoch << ',' << id.age << '\n';
+            out << ',' << id.number << ',' << csvText(id.name) << ',' << id.epoch << ',' << id.age << ','
+                << sunlitIntervalsCsv(p, f.light) << '\n';
         }
     }
 
@@ -428,7 +453,8 @@ struct Output {
             const Identity id = identity(jobs[f.job], p);
             out << ", \"catalogue_number\": " << (id.number.empty() ? std::string("null") : id.number)
                 << ", \"name\": " << jsonText(id.name) << ", \"epoch_utc\": " << optionalText(id.epoch)
-                << ", \"element_age_days\": " << (id.age.empty() ? std::string("null") : id.age) << "}";
+                << ", \"element_age_days\": " << (id.age.empty() ? std::string("null") : id.age)
+                << ", \"sunlit_intervals\": " << sunlitIntervalsJson(p, f.light) << "}";
         }
         out << (all.empty() ? "]\n" : "\n]\n");
     }
@@ -478,8 +504,17 @@ struct Output {
             early = early || p.startsBeforeWindow;
             late = late || p.endsAfterWindow;
             if (request.visible) {
-                std::string l = "          ";
-                if (f.light.sunlitFrom && f.light.sunlitTo)
+                // The first sunlit stretch on the pass's line of old, every
+                // further one on continuation lines within 80 columns.
+                const std::vector<PassLighting::Interval>& lit = f.light.sunlit;
+                auto stretch = [&](const PassLighting::Interval& i) {
+                    return clockOf(p.aos.utc + (i.from - p.aos.t) / 86400.0) + " to " +
+                           clockOf(p.aos.utc + (i.to - p.aos.t) / 86400.0);
+                };
+                const std::string indent = "          ";
+                std::string l = indent;
+                if (lit.size() > 1) l += "sunlit " + stretch(lit[0]);
+                else if (f.light.sunlitFrom && f.light.sunlitTo)
                     l += "sunlit " + clockOf(p.aos.utc + (*f.light.sunlitFrom - p.aos.t) / 86400.0) + " to " +
                          clockOf(p.aos.utc + (*f.light.sunlitTo - p.aos.t) / 86400.0);
                 else
@@ -487,6 +522,18 @@ struct Output {
                 l += std::string(", ") + (f.light.sunlitAtTca ? "sunlit" : "in shadow") + " at TCA, Sun " +
                      fixed(f.light.sunElevationDeg, 1) + " degrees";
                 out << l << "\n";
+                std::string more = indent + "and sunlit";
+                for (std::size_t k = 1; k < lit.size(); ++k) {
+                    const std::string next = (more.size() > indent.size() + 10 ? ", " : " ") + stretch(lit[k]);
+                    if (more.size() + next.size() > 80) {
+                        out << more << ",\n";
+                        more = indent + "          ";
+                        more += next.substr(next[0] == ',' ? 1 : 0);
+                    } else {
+                        more += next;
+                    }
+                }
+                if (lit.size() > 1) out << more << "\n";
             }
         }
         if (all.empty() && notes.empty()) out << "No passes.\n";
@@ -500,44 +547,6 @@ struct Output {
 };
 
 // ------------------------------------------------------------ sky charts
-
-// Every interval of a pass in which the satellite is sunlit, its edges
-// found to 0.05 s by halving between samples.
-std::vector<std::pair<double, double>> sunlitIntervals(const Pass& pass, const LookFunction& look, double step) {
-    auto margin = [](const LookSample& x) { return shadowMarginKm(x.satelliteEcefKm, sunDirectionEarthFixed(x.utc)); };
-    auto sampleAt = [&](double t) {
-        if (t <= pass.aos.t) return pass.aos;
-        if (t >= pass.los.t) return pass.los;
-        LookSample x = look(t);
-        x.t = t;
-        return x;
-    };
-    std::vector<std::pair<double, double>> lit;
-    const double duration = pass.los.t - pass.aos.t;
-    const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
-    LookSample a = pass.aos;
-    bool litA = margin(a) > 0;
-    double from = a.t;
-    for (int k = 1; k <= n; ++k) {
-        const LookSample b = sampleAt(pass.aos.t + duration * k / n);
-        const bool litB = margin(b) > 0;
-        if (litA != litB) {
-            LookSample lo = a, hi = b;
-            while (hi.t - lo.t > 0.05) {
-                const LookSample c = sampleAt(0.5 * (lo.t + hi.t));
-                if ((margin(c) > 0) == litA) lo = c;
-                else hi = c;
-            }
-            const double edge = 0.5 * (lo.t + hi.t);
-            if (litB) from = edge;
-            else lit.emplace_back(from, edge);
-        }
-        a = b;
-        litA = litB;
-    }
-    if (litA) lit.emplace_back(from, pass.los.t);
-    return lit;
-}
 
 // Writes the sky charts of the listed passes, one file each.
 struct ChartWriter {
@@ -577,7 +586,8 @@ struct ChartWriter {
             LookSample x = look(t);
             return SkyPoint{t, x.azimuthDeg, x.elevationDeg};
         };
-        c.sunlit = sunlitIntervals(p, look, step);
+        // The sunlit stretches the table prints, so that chart and table agree.
+        for (const PassLighting::Interval& i : f.light.sunlit) c.sunlit.emplace_back(i.from, i.to);
         std::vector<double> times;
         const int n = std::max(1, static_cast<int>(std::ceil(duration / step)));
         for (int k = 0; k <= n; ++k) times.push_back(p.aos.t + duration * k / n);
@@ -660,12 +670,15 @@ struct ChartWriter {
         HostFileSystem folder(r.plotFolder, {});
         const std::size_t count = std::min(all.size(), static_cast<std::size_t>(r.plotLimit));
         std::vector<std::optional<PassOrbit>> orbits(jobs.size());
+        std::set<std::string> names;
         std::size_t written = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const FoundPass& f = all[i];
             try {
                 if (!orbits[f.job]) orbits[f.job] = orbitOf(jobs[f.job], simple, output.run);
-                const std::string name = fileStem(jobs[f.job], f.pass) + "." + chartExtension(format);
+                // Two sets of one catalogue number may rise in the same second.
+                std::string stem = fileStem(jobs[f.job], f.pass), name = stem + "." + chartExtension(format);
+                for (int k = 2; !names.insert(name).second; ++k) name = stem + "-" + std::to_string(k) + "." + chartExtension(format);
                 folder.write(name, drawSkyChart(chartOf(f, *orbits[f.job]), format, r.plotSize));
                 ++written;
             } catch (const FileError& e) {
@@ -857,7 +870,11 @@ std::string passesUsage() {
            "  satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,\n"
            "  los_utc,los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,\n"
            "  sun_elevation_deg,sunlit_from_utc,sunlit_to_utc,under_way,\n"
-           "  catalogue_number,name,epoch_utc,element_age_days\n"
+           "  catalogue_number,name,epoch_utc,element_age_days,sunlit_intervals\n"
+           "sunlit_from_utc and sunlit_to_utc are the first and last sunlit moment;\n"
+           "sunlit_intervals lists every sunlit stretch as from/to;from/to (json: an\n"
+           "array of objects with from and to). TCA is found to 0.01 s (--classic:\n"
+           "about 0.3 s) and printed to 0.1 s.\n"
            "json is one array of objects with the same names. A pass under way at the\n"
            "start or the end of the window is listed with its real AOS and LOS and marked.\n"
            "\n"
@@ -1022,14 +1039,20 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
+    std::size_t movedSinceRelease = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
         JobResult& res = results[i];
         for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        movedSinceRelease += res.passes.size();
         std::vector<FoundPass>().swap(res.passes);
-        if (i % 4096 == 4095) releaseFreedMemory();
+        // Every 16 MB or so of passes moved, their old memory goes back.
+        if (movedSinceRelease * sizeof(FoundPass) > (16u << 20)) {
+            releaseFreedMemory();
+            movedSinceRelease = 0;
+        }
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)

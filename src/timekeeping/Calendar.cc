@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "timekeeping/NumberFormat.h"
+
 namespace zentrack {
 
 namespace {
@@ -44,6 +46,11 @@ double julianDayFromDateAndHours(int month, int day, int year, double hours) {
         j = j + 2.0 - a + std::floor(a / 4.0);
     }
     return j + hours / 24.0;
+}
+
+int fullYear(double twoDigitYear) {
+    const int y = static_cast<int>(roundHalfEven(twoDigitYear));
+    return y < 57 ? 2000 + y : 1900 + y;
 }
 
 int isLeapYear(int year) {

@@ -31,6 +31,9 @@ constexpr double RadiansPerHour = 0.2617993877991492;
 double julianDayFromDate(int day, int month, int year);
 double julianDayFromDateAndHours(int month, int day, int year, double hours);
 int isLeapYear(int year);
+// The year of a two-digit year of an element set: 57 to 99 are 1957 to
+// 1999, 0 to 56 are 2000 to 2056 (the first satellite flew in 1957).
+int fullYear(double twoDigitYear);
 // The number of days of a month (1..12) of the Gregorian calendar; 0 for
 // any other month number.
 int daysInMonth(int month, int year);

@@ -9,7 +9,7 @@
 #include "display/RelayCoverage.h"
 #include "display/TrackingDisplay.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "support/FakePlatform.h"
 
 namespace zentrack::testing {

@@ -20,7 +20,7 @@
 #include "orbit/ElementFile.h"
 #include "orbit/Geometry.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "orbit/SimpleOrbit.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "orbit/OrbitErrors.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack::testing {
 

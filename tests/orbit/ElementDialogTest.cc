@@ -6,7 +6,7 @@
 #include "orbit/ElementDialog.h"
 #include "orbit/ElementFile.h"
 #include "orbit/MissionOrbit.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orbit/ElementFile.h"
+#include "timekeeping/Calendar.h"
 #include "orbit/OrbitTestSupport.h"
 
 namespace zentrack {

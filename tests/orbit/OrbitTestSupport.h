@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orbit/ElementFile.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 #include "core/ProgramState.h"
 
 namespace zentrack::testing {

@@ -253,3 +253,55 @@ TEST(PassSearch, NearStepFollowsOrbitAndSite) {
 
 }  // namespace
 }  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// The culmination against a 1 ms scan of the same elevation over a second
+// around it: within 0.01 s of the scan's highest sample, on the passes of a
+// day of a low orbit, a 12-hour orbit, an eccentric 12-hour orbit and a
+// geostationary one, in the revised model, with the culmination refined
+// to the zero of the elevation's rate as the passes command asks for it.
+TEST(PassSearch, CulminationWithinAHundredthOfASecond) {
+    struct Set {
+        const Orbit& orbit;
+        Site where;
+    } const sets[] = {{Leo, Sixty}, {SunSynchronous, Equator}, {TwelveHour, Sixty}, {Molniya, Sixty},
+                      {Geostationary, Equator}, {Polar, North80}};
+    double worst = 0;
+    int passes = 0;
+    for (const Set& s : sets) {
+        SCOPED_TRACE(s.orbit.name);
+        const Orbit& o = s.orbit;
+        const ElementSet set = elementSet(o.n, o.e, o.i, o.raan, o.argp, o.m);
+        const PassOrbit orbit = PassOrbit::elementSet(set, s.where, SiteModel::Spherical, Sgp4Model::Revised);
+        const LookFunction look = [&](double t) { return orbit.look(t); };
+        PassSearchRequest r;
+        r.startSeconds = 0;
+        r.endSeconds = 86400;
+        r.orbit = orbit.extent();
+        r.siteEcefKm = orbit.site().positionKm;
+        r.culminationToHundredths = true;
+        for (const Pass& p : findPasses(r, look).passes) {
+            if (p.startsBeforeWindow || p.endsAfterWindow) continue;
+            double best = -90, bestAt = 0;
+            for (int k = -500; k <= 500; ++k) {
+                const double t = p.tca.t + k * 0.001;
+                const double e = look(t).elevationDeg;
+                if (e > best) best = e, bestAt = t;
+            }
+            // A top flatter than the rounding of the elevation has no one instant.
+            if (best - look(bestAt - 0.01).elevationDeg < 1e-12 && best - look(bestAt + 0.01).elevationDeg < 1e-12)
+                continue;
+            ++passes;
+            worst = std::max(worst, std::fabs(bestAt - p.tca.t));
+            EXPECT_NEAR(p.tca.t, bestAt, 0.01) << "TCA at " << p.tca.t;
+            EXPECT_GE(p.tca.elevationDeg, best - 1e-9);
+        }
+    }
+    EXPECT_GT(passes, 10);
+    std::printf("%d passes, largest TCA difference %.4f s\n", passes, worst);
+}
+
+}  // namespace
+}  // namespace zentrack

@@ -140,7 +140,7 @@ TEST(Passes, StartIsLocalUnlessMarkedUtc) {
     EXPECT_EQ(utc.rows[0], split("satellite,aos_utc,aos_azimuth_deg,tca_utc,tca_elevation_deg,tca_azimuth_deg,los_utc,"
                                  "los_azimuth_deg,duration_s,orbit_number,sunlit_at_tca,sun_elevation_deg,"
                                  "sunlit_from_utc,sunlit_to_utc,under_way,catalogue_number,name,epoch_utc,"
-                                 "element_age_days"));
+                                 "element_age_days,sunlit_intervals"));
     EXPECT_EQ(utc.rows[1][0], "ISS (ZARYA)");
     EXPECT_EQ(utc.rows[1][1].size(), std::string("2020-01-02T16:10:16.9Z").size());
 }
@@ -705,6 +705,66 @@ TEST(Passes, SetIdentityColumns) {
     EXPECT_EQ(several.status, 1);
     EXPECT_NE(several.err.find("Satellite 'galileo' matches 3 sets"), std::string::npos) << several.err;
     EXPECT_NE(several.err.find("zentrack passes: 90202  GSAT0102 (GALILEO-FM2)  (*7)\n"), std::string::npos) << several.err;
+}
+
+}  // namespace
+}  // namespace zentrack
+
+namespace zentrack {
+namespace {
+
+// A pass with the Earth's shadow in its middle: csv lists both sunlit
+// stretches (its first and last sunlit moment unchanged), json has them as
+// objects, and the text form keeps its pass line with the first one and
+// puts the others on a continuation line, no line over 80 columns.
+TEST(Passes, EverySunlitStretch) {
+    Command c;
+    c.files.files["GNSS.TXT"] = testing::readTextFile(fixtures / "GNSS.TXT");
+    const std::vector<std::string> args = {"--elements", "GNSS.TXT", "--all", "--start", "2021-03-20T12:00:00Z",
+                                           "--days", "1", "--utc"};
+    const CommandRun csv = c.run(with(args, {"--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(csv.rows[0].back(), "sunlit_intervals");
+    std::size_t eclipsed = 0;
+    std::vector<std::string> stretches;
+    for (std::size_t k = 1; k < csv.rows.size(); ++k) {
+        const std::vector<std::string>& row = csv.rows[k];
+        const std::string& intervals = row.back();
+        ASSERT_FALSE(intervals.empty()) << row[1];
+        // The first and last sunlit moment are the ends of the list.
+        EXPECT_EQ(intervals.substr(0, intervals.find('/')), row[12]);
+        EXPECT_EQ(intervals.substr(intervals.rfind('/') + 1), row[13]);
+        if (intervals.find(';') != std::string::npos) {
+            ++eclipsed;
+            stretches.push_back(intervals);
+        }
+    }
+    EXPECT_GE(eclipsed, 5u);
+
+    const CommandRun json = c.run(with(args, {"--format", "json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::string& first = stretches.front();
+    const std::size_t semicolon = first.find(';');
+    const std::string a = first.substr(0, semicolon), b = first.substr(semicolon + 1);
+    EXPECT_NE(json.out.find("\"sunlit_intervals\": [{\"from\": \"" + a.substr(0, a.find('/')) + "\", \"to\": \"" +
+                            a.substr(a.find('/') + 1) + "\"}, {\"from\": \"" + b.substr(0, b.find('/')) +
+                            "\", \"to\": \"" + b.substr(b.find('/') + 1) + "\"}]"),
+              std::string::npos);
+
+    const CommandRun text = c.run(with(args, {"--visible"}));
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::istringstream lines(text.out);
+    std::size_t continued = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        // "and sunlit HH:MM:SS to HH:MM:SS" under the pass's own line.
+        if (line.rfind("          and sunlit ", 0) == 0) {
+            ++continued;
+            EXPECT_EQ(line.size(), 41u) << line;
+            EXPECT_EQ(line.substr(29, 4), " to ") << line;
+        }
+    }
+    EXPECT_GT(continued, 0u);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ LEVELS = {
     "platform": 0,
     "timekeeping": 1,
     "core": 1,
+    # The SGP4 model: below the rest of orbit/, so that the program state
+    # (core/) can hold its types.
+    "orbit/sgp4": 1,
     "orbit": 2,
     "files": 2,
     "report": 3,
@@ -30,12 +33,6 @@ LEVELS = {
 # "/" stands for a whole folder) and the headers they must not reach.
 COMPUTATIONS = [
     "orbit/sgp4/",
-    "orbit/Sgp4",
-    "orbit/Sgp4DeepSpace",
-    "orbit/KeplerNearEarth",
-    "orbit/SinCos",
-    "orbit/SmallAngle",
-    "orbit/OrbitalFrame",
     "orbit/Geometry",
     "orbit/MissionOrbit",
     "orbit/SimpleOrbit",
@@ -49,6 +46,16 @@ COMPUTATIONS = [
     "timekeeping/TimeDateText",
 ]
 SCREEN_HEADERS = ("core/Context.h", "platform/Screen.h")
+# The SGP4 model knows neither the program state nor any screen.
+MODEL = "orbit/sgp4/"
+MODEL_FORBIDDEN = ("core/ProgramState.h", "core/Context.h", "platform/Screen.h")
+
+
+def level_key(parts):
+    """The LEVELS key of a path's parts: orbit/sgp4 before orbit."""
+    if len(parts) >= 2 and "/".join(parts[:2]) in LEVELS:
+        return "/".join(parts[:2])
+    return parts[0]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SUBSYSTEM = re.compile(r"zentrack_subsystem\(\s*(\w+)([^)]*)\)")
@@ -62,7 +69,7 @@ def include_faults(src):
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cc") or not path.is_file():
             continue
-        folder = path.relative_to(src).parts[0]
+        folder = level_key(path.relative_to(src).parts)
         if folder not in LEVELS:
             faults.append(f"{path}: folder {folder}/ has no place in the order")
             continue
@@ -74,8 +81,8 @@ def include_faults(src):
             where = f"{path.relative_to(src)}:{number}: {line.strip()}"
             if len(target) < 2 or target[0] not in LEVELS:
                 faults.append(f"{where} (include a header by its subsystem folder)")
-            elif LEVELS[target[0]] > LEVELS[folder]:
-                faults.append(f"{where} ({target[0]}/ lies above {folder}/)")
+            elif LEVELS[level_key(target[:-1])] > LEVELS[folder]:
+                faults.append(f"{where} ({level_key(target[:-1])}/ lies above {folder}/)")
     return faults
 
 
@@ -111,7 +118,8 @@ def screen_faults(src, computations=COMPUTATIONS):
                     continue
                 chains[header] = chains[current] + [header]
                 queue.append(header)
-        for header in SCREEN_HEADERS:
+        forbidden = MODEL_FORBIDDEN if start.startswith(MODEL) else SCREEN_HEADERS
+        for header in forbidden:
             if header in chains:
                 faults.append(f"{start} includes {header} (through {' -> '.join(chains[header])})")
     return faults
@@ -162,6 +170,21 @@ def check_checker():
         found = screen_faults(src, ["orbit/Model", "orbit/Sight", "orbit/Pure"])
         assert len(found) == 2 and all(f.startswith("orbit/Sight.cc includes") for f in found), found
         assert "timekeeping/Fields.h -> core/Context.h -> platform/Screen.h" in found[1], found
+    with tempfile.TemporaryDirectory() as tmp:
+        src = Path(tmp)
+        for name, text in {
+            "core/ProgramState.h": '#include "orbit/sgp4/State.h"\n',
+            "orbit/sgp4/State.h": "",
+            "orbit/sgp4/Model.cc": '#include "orbit/sgp4/State.h"\n#include "orbit/Geometry.h"\n',
+            "orbit/sgp4/Bad.h": '#include "core/ProgramState.h"\n',
+            "orbit/Geometry.h": '#include "orbit/sgp4/State.h"\n',
+        }.items():
+            (src / name).parent.mkdir(parents=True, exist_ok=True)
+            (src / name).write_text(text)
+        found = include_faults(src)
+        assert len(found) == 1 and "orbit/ lies above orbit/sgp4/" in found[0], found
+        found = screen_faults(src, ["orbit/sgp4/"])
+        assert len(found) == 1 and found[0].startswith("orbit/sgp4/Bad.h includes core/ProgramState.h"), found
     assert link_faults("zentrack_subsystem(display zt_report)\n") == []
     assert len(link_faults("target_link_libraries(zt_dialogs PUBLIC zt_shell)\n")) == 1
 

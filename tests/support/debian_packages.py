@@ -19,18 +19,28 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
 def require(module, package):
     """Imports module; a test whose library is not installed is skipped.
 
-    The Debian package lives in the system interpreter's folder, which
-    another python3 on the path may not search, so that folder is tried
-    too.
+    The folders of the tests are left out of the search while it imports:
+    tests/orbit/sgp4/ (the tests of src/orbit/sgp4/) would otherwise stand
+    for python3-sgp4's package of the same name. The Debian package lives
+    in the system interpreter's folder, which another python3 on the path
+    may not search, so that folder is tried too.
     """
+    saved = sys.path
+    sys.path = [p for p in saved if not os.path.realpath(p or ".").startswith(TESTS + os.sep)]
     try:
-        return importlib.import_module(module)
-    except ImportError:
-        sys.path.append("/usr/lib/python3/dist-packages")
         try:
             return importlib.import_module(module)
         except ImportError:
-            skip("%s is not installed" % package)
+            sys.path.append("/usr/lib/python3/dist-packages")
+            try:
+                return importlib.import_module(module)
+            except ImportError:
+                skip("%s is not installed" % package)
+    finally:
+        sys.path = saved + [p for p in sys.path if p not in saved]

@@ -1,5 +1,5 @@
 // A literal transcription of the near-Earth SGP4 equations, kept beside
-// the tests as the reference the propagator (orbit/Sgp4.h) is checked
+// the tests as the reference the propagator (orbit/sgp4/Sgp4.h) is checked
 // against. For the classic model it follows Spacetrack Report No. 3 step
 // by step as the program takes it (1e-10 Kepler tolerance, at most ten
 // passes); for the revised near-Earth model the same equations with the

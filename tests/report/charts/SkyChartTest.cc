@@ -41,6 +41,19 @@ const std::string Geo = "GEO TEST\r\n"
 
 std::string rgb(const ChartColour& c) { return testing::svgRgb(c.r, c.g, c.b); }
 
+// Whether a program the test needs is installed; when it is not, the test
+// is skipped, or fails where every test must run (ZENTRACK_REQUIRE_ALL_TESTS).
+bool haveProgram(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+#define REQUIRE_PROGRAM(name)                                                         \
+    do {                                                                              \
+        if (!haveProgram(name)) {                                                     \
+            if (std::getenv("ZENTRACK_REQUIRE_ALL_TESTS")) FAIL() << name << " is not installed"; \
+            GTEST_SKIP() << name << " is not installed";                              \
+        }                                                                             \
+    } while (false)
+
 // A fresh folder for one test's files.
 struct ScratchFolder {
     fs::path path;
@@ -258,6 +271,45 @@ TEST(SkyChartFile, MidPassEclipseOfAGpsSatellite) {
     EXPECT_GT(margin(exit + 30), 0);
 }
 
+// A simple-model mission's charts are named after its title; a pass under
+// way at the start of the window is drawn thin up to the start.
+TEST(SkyChartFile, SimpleMissionNamesAndPassesCutByTheWindow) {
+    ScratchFolder folder("simple");
+    testing::MemoryFileSystem files;
+    files.files["ZENTRACK.INI"] =
+        "\"STS-31  Hubble\"\r\n5426.92,28.45\r\n2448005.5,45000\r\n1\r\n0,0\r\n0,1\r\n-8,1,0\r\n0,\"\",\"\"\r\n"
+        "\"Kelmarsh, CA\",-118.4,33.8,186\r\n9049,0,0,0,\" UTC\"\r\n";
+    PassesRequest request;
+    std::string error;
+    ASSERT_TRUE(parsePassesArguments({"--start", "1990-04-26T00:00:00Z", "--days", "1", "--format", "csv", "--plot",
+                                      folder.path.string(), "--plot-format", "svg"},
+                                     request, error));
+    std::ostringstream out, err;
+    ASSERT_EQ(runPasses(request, files, files, PassesIo{out, err, 0, -1, 1}), 0) << err.str();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path)) names.push_back(e.path().filename().string());
+    ASSERT_FALSE(names.empty()) << out.str();
+    for (const std::string& n : names) EXPECT_EQ(n.substr(0, 15), "STS-31__HUBBLE-") << n;
+
+    // The ISS pass under way at 2020-01-02 09:48 UTC.
+    ScratchFolder cut("cut");
+    const PassesRun run = passes({"--elements", "ELEMENTS.TXT", "--satellite", "ISS", "--start", "2020-01-02T09:48:00Z",
+                                  "--days", "0.01", "--format", "csv", "--plot", cut.path.string(), "--plot-format",
+                                  "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.out.find(",start,"), std::string::npos) << run.out;
+    std::string svg;
+    for (const auto& e : fs::directory_iterator(cut.path)) svg = readFile(e.path());
+    int thin = 0, wide = 0;
+    for (const auto& p : testing::svgPaths(svg)) {
+        if (!p.strokedWith(rgb(skycolours::Sunlit)) && !p.strokedWith(rgb(skycolours::Shadow))) continue;
+        if (p.style.find("stroke-width:1;") != std::string::npos) ++thin;
+        else if (p.parts[0].size() > 2) ++wide;
+    }
+    EXPECT_GE(thin, 1);
+    EXPECT_GE(wide, 1);
+}
+
 TEST(SkyChartFile, LimitNamesAndCount) {
     ScratchFolder folder("limit");
     const PassesRun run = passes(with(IssDay, {"--plot", (folder.path / "a" / "b").string(), "--plot-limit", "2"}));
@@ -276,6 +328,23 @@ TEST(SkyChartFile, LimitNamesAndCount) {
                            " more passes not drawn, --plot-limit 2)"),
               std::string::npos)
         << run.err;
+}
+
+// Two sets of one catalogue number rise at the same second: the second
+// chart gets a number of its own instead of replacing the first.
+TEST(SkyChartFile, SameNameTwice) {
+    ScratchFolder folder("twice");
+    testing::MemoryFileSystem files;
+    files.files["TWICE.TXT"] = Iss + "ISS COPY\r\n" + Iss.substr(Iss.find("\r\n") + 2);
+    PassesRequest request;
+    std::string error;
+    ASSERT_TRUE(parsePassesArguments({"--elements", "TWICE.TXT", "--all", "--start", "2020-01-02T09:40:00Z", "--days",
+                                      "0.02", "--plot", folder.path.string()},
+                                     request, error));
+    std::ostringstream out, err;
+    ASSERT_EQ(runPasses(request, files, files, PassesIo{out, err, 0, -1, 1}), 0) << err.str();
+    EXPECT_TRUE(fs::exists(folder.path / "25544-20200102T094544Z.png")) << err.str();
+    EXPECT_TRUE(fs::exists(folder.path / "25544-20200102T094544Z-2.png")) << err.str();
 }
 
 TEST(SkyChartFile, Errors) {
@@ -434,7 +503,7 @@ TEST(SkyChart, SameDrawingSameBytes) {
 
 // rsvg-convert draws the SVG as Cairo's PNG shows it.
 TEST(SkyChart, SvgRasterisedByRsvgMatchesThePng) {
-    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    REQUIRE_PROGRAM("rsvg-convert");
     ScratchFolder folder("rsvg");
     fs::create_directories(folder.path);
     const SkyChartData chart = handMadePass();
@@ -463,7 +532,7 @@ TEST(SkyChart, SvgRasterisedByRsvgMatchesThePng) {
 
 // A PDF chart is one page of PIXELS points on a side.
 TEST(SkyChart, PdfPageSize) {
-    if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
+    REQUIRE_PROGRAM("pdfinfo");
     ScratchFolder folder("pdf");
     fs::create_directories(folder.path);
     std::ofstream(folder.path / "chart.pdf", std::ios::binary) << drawSkyChart(handMadePass(), ChartFormat::Pdf, 500);

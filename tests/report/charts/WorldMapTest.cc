@@ -267,7 +267,7 @@ TEST(WorldMap, SameInputSameBytesAndFormats) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.picture.substr(0, 5), "<?xml");
     EXPECT_EQ(first.picture, second.picture);
-    EXPECT_EQ(first.err, "zentrack map: wrote x.svg\n");
+    EXPECT_EQ(first.err, "zentrack map: wrote x.svg in C:\\ZENTRACK\n");
     const MapRun png = drawMap({"--elements", "ELEMENTS.TXT", "--satellite", "ISS", "--out", "x.PNG", "--width", "720"});
     EXPECT_EQ(png.picture.substr(1, 3), "PNG");
     // The width and height in the PNG header.
@@ -324,6 +324,37 @@ TEST(WorldMap, Errors) {
                               0),
               0u)
         << err.str();
+}
+
+// The simple model of a mission saved by the tracker (STS-31 from the
+// settings file's mission lines) is drawn as passes predicts it.
+TEST(WorldMap, SimpleModelMission) {
+    MapRun run;
+    run.files.files["ZENTRACK.INI"] =
+        "\"STS-31  Hubble\"\r\n5426.92,28.45\r\n2448005.5,45000\r\n1\r\n0,0\r\n0,1\r\n-8,1,0\r\n0,\"\",\"\"\r\n"
+        "\"Kelmarsh, CA\",-118.4,33.8,186\r\n9049,0,0,0,\" UTC\"\r\n";
+    MapRequest request;
+    std::string error;
+    ASSERT_TRUE(parseMapArguments({"--time", "1990-04-26T12:00:00Z", "--out", "x.svg"}, request, error)) << error;
+    std::ostringstream out, err;
+    ASSERT_EQ(runMap(request, run.files, run.files, run.files, run.files, "x.svg", MapIo{out, err, 0}), 0) << err.str();
+    const auto paths = testing::svgPaths(run.files.files["x.svg"]);
+    double highest = 0;
+    std::size_t points = 0;
+    for (const auto& p : paths) {
+        if (!p.strokedWith(rgb(mapcolours::FutureTrack)) || (p.parts.size() == 1 && p.parts[0].size() == 2)) continue;
+        for (const auto& part : p.parts)
+            for (const auto& q : part) highest = std::max(highest, std::fabs(fromMap(q, 1440, 0).latitudeDeg)), ++points;
+    }
+    EXPECT_GT(points, 600u);
+    // The track reaches the orbit's inclination, and no further.
+    EXPECT_GT(highest, 28.0);
+    EXPECT_LT(highest, 28.7);
+    // Before the launch there is no orbit to draw.
+    ASSERT_TRUE(parseMapArguments({"--time", "1990-04-20T12:00:00Z", "--out", "y.svg"}, request, error)) << error;
+    std::ostringstream err2;
+    EXPECT_EQ(runMap(request, run.files, run.files, run.files, run.files, "y.svg", MapIo{out, err2, 0}), 1);
+    EXPECT_NE(err2.str().find("is launched at"), std::string::npos) << err2.str();
 }
 
 TEST(CoastFile, ShippedFileAndFaults) {

@@ -7,14 +7,10 @@
 
 #include <cmath>
 
-#include "orbit/SmallAngle.h"
+#include "orbit/sgp4/Constants.h"
+#include "orbit/sgp4/SmallAngle.h"
 
 namespace zentrack {
-
-namespace sgp4 {
-constexpr double KEPLER_TOLERANCE = 1e-10;
-constexpr int KEPLER_PASSES = 10;
-}  // namespace sgp4
 
 // sinE and cosE turned by a Newton step to those of sum = EW + step. Past
 // the first passes, below NewtonStepSeriesLimit, sin step = step and cos

@@ -1,4 +1,4 @@
-// The near-Earth propagator (orbit/Sgp4.h, with its series, predicted
+// The near-Earth propagator (orbit/sgp4/Sgp4.h, with its series, predicted
 // Newton steps and turned sines and cosines) against the literal
 // transcription of the equations (Sgp4Reference.h), for both models, over
 // the shipped sets, the SGP4 verification set and random sets placed at
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "OrbitTestSupport.h"
-#include "reference/Sgp4Reference.h"
-#include "orbit/OrbitErrors.h"
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/OrbitTestSupport.h"
+#include "orbit/reference/Sgp4Reference.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 namespace zentrack {
 namespace {
@@ -231,6 +231,21 @@ std::vector<Case> randomCases() {
                     for (double far : {1e6, -3e7, 1e9, -1e9}) c.minutes.push_back(far);
                 cases.push_back(c);
             }
+        }
+    }
+    // Sets no real orbit has: eccentricities up to 0.95 at near-Earth
+    // periods (perigees inside the Earth). Where the radius stays above
+    // the Earth's both paths propagate them: Kepler's first steps beyond
+    // the revised model's hold of 0.95, steps of more than LargeAngle in
+    // the later passes, passes up to the tenth. (At 0.97 the classic
+    // model's unheld Newton steps no longer converge in ten passes, and
+    // its result is decided by rounding: no two implementations agree.)
+    for (double e : {0.7, 0.8, 0.9, 0.95}) {
+        for (double m : {6.5, 9.0, 12.0, 16.0}) {
+            Case c{"unphysical e=" + std::to_string(e) + " n=" + std::to_string(m),
+                   setOf(uniform(0, 180), e, m, 0.0, uniform(0, 360), uniform(0, 360), uniform(0, 360)),
+                   span(-300, 300, 1.7)};
+            cases.push_back(c);
         }
     }
     return cases;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "orbit/DecayExpectation.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
-#include "orbit/Sgp4.h"
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 namespace zentrack {
 namespace {

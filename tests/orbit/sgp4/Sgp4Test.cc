@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "orbit/DecayExpectation.h"
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
-#include "orbit/Sgp4.h"
+#include "orbit/sgp4/Sgp4.h"
 
 namespace zentrack {
 namespace {

@@ -4,7 +4,7 @@
 // (up to a decay): within 1e-9 km in position and 1e-12 km/s in velocity,
 // and with the same decays at the same times. The record holds exact
 // hexadecimal floats written by the propagator as it was before it got
-// its own sine and cosine (orbit/SinCos.h), which differ from the
+// its own sine and cosine (orbit/sgp4/SinCos.h), which differ from the
 // library's in the last bit now and then; the largest differences measured
 // then were 5.8e-11 km and 3.3e-14 km/s. Set ZENTRACK_RECORD_SGP4_REFERENCE
 // to a file name to write a new record instead of checking it.
@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "orbit/OrbitErrors.h"
+#include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/OrbitTestSupport.h"
-#include "orbit/Sgp4.h"
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 namespace zentrack {
 namespace {

@@ -10,7 +10,7 @@
 // fitted to the Chebyshev criterion (their own error is below 0.2 and
 // 0.02 units in the last place); the quadrant's sine and cosine, 0 or
 // plus or minus 1, turn the pair to the angle's. The results are within
-// about one unit in the last place (tests/orbit/SinCosTest.cc measures
+// about one unit in the last place (tests/orbit/sgp4/SinCosTest.cc measures
 // it); angles of 1e6 radians and more, and those that are not finite, go
 // to the library.
 #pragma once

@@ -1,5 +1,5 @@
-// Accuracy of the propagator's own sine and cosine (orbit/SinCos.h) and of
-// the short series for tiny angle increments (orbit/SmallAngle.h), measured
+// Accuracy of the propagator's own sine and cosine (orbit/sgp4/SinCos.h) and of
+// the short series for tiny angle increments (orbit/sgp4/SmallAngle.h), measured
 // in units in the last place against the long double library functions on
 // dense grids over the whole range each serves.
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <limits>
 
-#include "orbit/KeplerNearEarth.h"
-#include "orbit/OrbitalFrame.h"
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
+#include "orbit/sgp4/KeplerNearEarth.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 
 namespace zentrack {
 namespace {
@@ -145,7 +145,7 @@ TEST(SinCos, EachSeriesStaysWithinTheBoundStatedBesideItsThreshold) {
         double limit, bound;
     };
     // The deep-space propagator turns the bodies' anomalies by up to 0.11
-    // radians with addSmallAngle (bound 0.11^10 / 10! = 7.2e-17, orbit/Sgp4DeepSpace.cc).
+    // radians with addSmallAngle (bound 0.11^10 / 10! = 7.2e-17, orbit/sgp4/Sgp4DeepSpace.cc).
     const Case cases[] = {
         {"tiny to TinyAngle", tinyAngleSinCos<long double>, TinyAngle, TinyAngleSeriesError},
         {"small to SmallAngle", smallAngleSinCos<long double>, SmallAngle, SmallAngleSeriesError},

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "orbit/SinCos.h"
+#include "orbit/sgp4/SinCos.h"
 
 namespace zentrack {
 

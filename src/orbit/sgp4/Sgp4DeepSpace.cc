@@ -1,41 +1,19 @@
-#include "orbit/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4DeepSpace.h"
 
 #include <cmath>
 
-#include "orbit/OrbitErrors.h"
-#include "orbit/OrbitalFrame.h"
-#include "orbit/Sgp4.h"
-#include "orbit/SinCos.h"
-#include "orbit/SmallAngle.h"
-#include "orbit/ElementFile.h"
+#include "orbit/sgp4/OrbitErrors.h"
+#include "orbit/sgp4/OrbitalFrame.h"
+#include "orbit/sgp4/Sgp4.h"
+#include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
 
+using namespace sdp4;
+
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double twopi = 2.0 * pi;
-constexpr double x2o3 = 2.0 / 3.0;
-
-// The gravity model of the element sets (WGS-72 as the orbit code uses it).
-constexpr double xke = sgp4::XKE;
-constexpr double radiusearthkm = sgp4::XKMPER;
-constexpr double j2 = 0.001082616;
-constexpr double j3 = -0.00000253881;
-constexpr double j4 = -0.00000165597;
-constexpr double j3oj2 = j3 / j2;
-constexpr double vkmpersec = radiusearthkm * xke / 60.0;
-
-// The Earth's rotation, radians per minute.
-constexpr double rptim = 4.37526908801129966e-3;
-
-// Lunar and solar constants.
-constexpr double zes = 0.01675, zel = 0.05490;
-constexpr double zns = 1.19459e-5, znl = 1.5835218e-4;
-constexpr double c1ss = 2.9864797e-6, c1l = 4.7968065e-7;
-constexpr double zsinis = 0.39785416, zcosis = 0.91744867;
-constexpr double zcosgs = 0.1945905, zsings = -0.98088458;
 
 // Below this inclination (3 degrees) the node's lunar-solar rate is left
 // out, and the periodics are applied with Lyddane's modification below
@@ -445,17 +423,26 @@ const ResonanceStep& integrateTowards(const DeepSpaceCoefficients& c, DeepSpaceI
     const bool forward = t > 0.0;
     const double delt = forward ? stepp : -stepp;
     std::vector<ResonanceStep>& kept = forward ? in.forward : in.backward;
-    if (kept.empty()) {
+    // The first call of a fresh integrator keeps no steps, so that a single
+    // call allocates nothing; from the second call on it keeps them.
+    const bool keep = in.haveCurrent;
+    if (keep && kept.empty()) {
         kept.reserve(64);
         kept.push_back(resonanceStep(c, c.xlamo, c.noUnkozai, 0.0));
     }
-    // Steps k with k 720 <= |t|: an integration from the epoch passes
-    // through them on its way to t.
-    const double reach = std::fabs(t) / stepp;
-    std::size_t k = kept.size() - 1;
-    if (reach < static_cast<double>(k)) k = static_cast<std::size_t>(reach);
-    while (k > 0 && static_cast<double>(k) * stepp > std::fabs(t)) --k;
-    ResonanceStep at = kept[k];
+    ResonanceStep at;
+    std::size_t k = 0;
+    if (kept.empty()) {
+        at = resonanceStep(c, c.xlamo, c.noUnkozai, 0.0);
+    } else {
+        // Steps k with k 720 <= |t|: an integration from the epoch passes
+        // through them on its way to t.
+        const double reach = std::fabs(t) / stepp;
+        k = kept.size() - 1;
+        if (reach < static_cast<double>(k)) k = static_cast<std::size_t>(reach);
+        while (k > 0 && static_cast<double>(k) * stepp > std::fabs(t)) --k;
+        at = kept[k];
+    }
     atime = static_cast<double>(k) * delt;
     if (onPath && std::fabs(in.currentTime) > std::fabs(atime)) {
         at = in.current;
@@ -468,7 +455,7 @@ const ResonanceStep& integrateTowards(const DeepSpaceCoefficients& c, DeepSpaceI
         atime = atime + delt;
         ++k;
         at = resonanceStep(c, xli, xni, atime);
-        if (k == kept.size() && kept.size() < DeepSpaceIntegrator::KeptSteps) kept.push_back(at);
+        if (keep && k == kept.size() && kept.size() < DeepSpaceIntegrator::KeptSteps) kept.push_back(at);
     }
     in.haveCurrent = true;
     in.current = at;
@@ -692,64 +679,30 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
     c.inverseNoUnkozai = 1.0 / c.noUnkozai;
     c.gsto = meanSiderealAngleIau82(c.epoch1950 + 2433281.5);
 
-    // The near-Earth part's secular and drag coefficients.
-    const double ss = 78.0 / radiusearthkm + 1.0;
-    const double qzms2ttemp = (120.0 - 78.0) / radiusearthkm;
-    const double qzms2t = qzms2ttemp * qzms2ttemp * qzms2ttemp * qzms2ttemp;
-    const double eccsq = c.ecco * c.ecco;
-    const double omeosq = 1.0 - eccsq;
-    const double rteosq = std::sqrt(omeosq);
+    // The secular and drag coefficients of the near-Earth part, by the
+    // initialisation all the models share (orbit/sgp4/Sgp4.h), from the
+    // un-Kozai'd mean motion and its semi-major axis.
+    Sgp4Coefficients n;
+    const double omeosq = 1.0 - c.ecco * c.ecco;
     const double cosio = std::cos(c.inclo);
-    const double cosio2 = cosio * cosio;
     const double ao = std::pow(xke / c.noUnkozai, x2o3);
-    const double po = ao * omeosq;
-    const double con42 = 1.0 - 5.0 * cosio2;
-    const double con41 = -con42 - cosio2 - cosio2;
-    const double posq = po * po;
-    const double rp = ao * (1.0 - c.ecco);
-
-    double sfour = ss;
-    double qzms24 = qzms2t;
-    const double perige = (rp - 1.0) * radiusearthkm;
-    if (perige < 156.0) {
-        sfour = perige - 78.0;
-        if (perige < 98.0) sfour = 20.0;
-        const double q = (120.0 - sfour) / radiusearthkm;
-        qzms24 = q * q * q * q;
-        sfour = sfour / radiusearthkm + 1.0;
-    }
-    const double pinvsq = 1.0 / posq;
-    const double tsi = 1.0 / (ao - sfour);
-    const double eta = ao * c.ecco * tsi;
-    const double etasq = eta * eta;
-    const double eeta = c.ecco * eta;
-    const double psisq = std::fabs(1.0 - etasq);
-    const double coef = qzms24 * std::pow(tsi, 4.0);
-    const double coef1 = coef / std::pow(psisq, 3.5);
-    const double cc2 = coef1 * c.noUnkozai *
-                       (ao * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
-                        0.375 * j2 * tsi / psisq * con41 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
-    c.cc1 = c.bstar * cc2;
-    const double x1mth2 = 1.0 - cosio2;
-    c.cc4 = 2.0 * c.noUnkozai * coef1 * ao * omeosq *
-            (eta * (2.0 + 0.5 * etasq) + c.ecco * (0.5 + 2.0 * etasq) -
-             j2 * tsi / (ao * psisq) *
-                 (-3.0 * con41 * (1.0 - 2.0 * eeta + etasq * (1.5 - 0.5 * eeta)) +
-                  0.75 * x1mth2 * (2.0 * etasq - eeta * (1.0 + etasq)) * std::cos(2.0 * c.argpo)));
-    const double cosio4 = cosio2 * cosio2;
-    const double temp1 = 1.5 * j2 * pinvsq * c.noUnkozai;
-    const double temp2 = 0.5 * temp1 * j2 * pinvsq;
-    const double temp3 = -0.46875 * j4 * pinvsq * pinvsq * c.noUnkozai;
-    c.mdot = c.noUnkozai + 0.5 * temp1 * rteosq * con41 +
-             0.0625 * temp2 * rteosq * (13.0 - 78.0 * cosio2 + 137.0 * cosio4);
-    c.argpdot = -0.5 * temp1 * con42 + 0.0625 * temp2 * (7.0 - 114.0 * cosio2 + 395.0 * cosio4) +
-                temp3 * (3.0 - 36.0 * cosio2 + 49.0 * cosio4);
-    const double xhdot1 = -temp1 * cosio;
-    c.nodedot = xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) * cosio;
+    n.XNODP = c.noUnkozai;
+    n.AODP = ao;
+    n.COSIO = cosio;
+    n.THETA2 = cosio * cosio;
+    n.X3THM1 = 3.0 * n.THETA2 - 1.0;
+    n.BETAO2 = omeosq;
+    n.BETAO = std::sqrt(omeosq);
+    const InitialisationTerms terms = initialiseDragAndSecularRates(n, c.ecco, c.inclo, c.argpo, c.bstar);
+    c.cc1 = n.C1;
+    c.cc4 = n.C4;
+    c.mdot = n.XMDOT;
+    c.argpdot = n.OMGDOT;
+    c.nodedot = n.XNODOT;
     const double xpidot = c.argpdot + c.nodedot;
-    c.nodecf = 3.5 * omeosq * xhdot1 * c.cc1;
+    c.nodecf = 3.5 * omeosq * terms.XHDOT1 * c.cc1;
     c.t2cof = 1.5 * c.cc1;
-    c.sinio = std::sin(c.inclo);
+    c.sinio = n.SINIO;
     c.cosio = cosio;
     c.aoBase = ao;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "orbit/KeplerNearEarth.h"
+#include "orbit/sgp4/KeplerNearEarth.h"
 
 namespace zentrack {
 namespace {

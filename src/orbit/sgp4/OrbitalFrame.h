@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/ProgramState.h"
+#include "core/Vector3.h"
 
 namespace zentrack {
 
