@@ -68,6 +68,27 @@ void BM_PropagateDeepSpaceMolniya(benchmark::State& bench) {
 }
 BENCHMARK(BM_PropagateDeepSpaceMolniya);
 
+// The single call without an integrator of the caller (the form that
+// integrates from the epoch at every call), over a few steps of 720
+// minutes either side of the epoch.
+void propagateDeepSpaceFromEpoch(benchmark::State& bench, const std::string& line1, const std::string& line2) {
+    const Sgp4State state = initialiseSgp4(elementSet(line1, line2), Sgp4Model::Revised);
+    double t = 0;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(propagateSgp4(state, t));
+        t += 1.0;
+        if (t > 1440.0) t = -1440.0;
+    }
+}
+void BM_PropagateDeepSpaceFromEpochGeostationary(benchmark::State& bench) {
+    propagateDeepSpaceFromEpoch(bench, GeoLine1, GeoLine2);
+}
+BENCHMARK(BM_PropagateDeepSpaceFromEpochGeostationary);
+void BM_PropagateDeepSpaceFromEpochMolniya(benchmark::State& bench) {
+    propagateDeepSpaceFromEpoch(bench, MolniyaLine1, MolniyaLine2);
+}
+BENCHMARK(BM_PropagateDeepSpaceFromEpochMolniya);
+
 // The batch paths on 1 and 2 threads (items per second = propagations
 // per second): the ISS at a day of times a second apart, and 20,000 low
 // orbits (a catalogue: the ISS's elements turned round the Earth) at one

@@ -1039,14 +1039,20 @@ int runPasses(const PassesRequest& r, FileSystem& settingsFiles, FileSystem& ele
     std::vector<std::string> notes;
     std::size_t uncomputable = 0, steady = 0;
     Output output{r, state, run, "", 0};
+    std::size_t movedSinceRelease = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
         JobResult& res = results[i];
         for (FoundPass& f : res.passes) {
             f.job = i;
             all.push_back(f);
         }
+        movedSinceRelease += res.passes.size();
         std::vector<FoundPass>().swap(res.passes);
-        if (i % 4096 == 4095) releaseFreedMemory();
+        // Every 16 MB or so of passes moved, their old memory goes back.
+        if (movedSinceRelease * sizeof(FoundPass) > (16u << 20)) {
+            releaseFreedMemory();
+            movedSinceRelease = 0;
+        }
         if (res.nothingComputable) ++uncomputable;
         std::string note = output.notice(jobs[i].fullName, res);
         if (res.launchAfterWindow)

@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
         if (!message.empty()) std::cerr << "zentrack: " << visibleText(message) << "\n";
         if (choice == SiteChoice::Invalid) return 2;
         if (choice == SiteChoice::CityNotFound) return 1;
+        // Coordinates are the site's name, as a site typed into the site
+        // dialog has the name typed with it (at most 30 characters).
+        if (choice == SiteChoice::Coordinates) {
+            const std::string& text = *options.site;
+            const std::size_t first = text.find_first_not_of(' ');
+            site.siteName = text.substr(first, text.find_last_not_of(' ') - first + 1).substr(0, 30);
+        }
         start.site = site;
     }
 

@@ -217,7 +217,7 @@ TEST(StartUpScreens, TheSiteOfTheCommandLineIsTakenAndSaved) {
     };
     const Case cases[] = {
         {{"--site", "berlin"}, "(Berlin, Germany)", "\"Berlin, Germany\",13.3667,52.5,0"},
-        {{"--site=51.5,-0.1,35"}, "(--site)", "\"--site\",-.1,51.5,35"},
+        {{"--site=51.5,-0.1,35"}, "(51.5,-0.1,35)", "\"51.5,-0.1,35\",-.1,51.5,35"},
     };
     for (const Case& c : cases) {
         WorkDir dir;

@@ -423,17 +423,26 @@ const ResonanceStep& integrateTowards(const DeepSpaceCoefficients& c, DeepSpaceI
     const bool forward = t > 0.0;
     const double delt = forward ? stepp : -stepp;
     std::vector<ResonanceStep>& kept = forward ? in.forward : in.backward;
-    if (kept.empty()) {
+    // The first call of a fresh integrator keeps no steps, so that a single
+    // call allocates nothing; from the second call on it keeps them.
+    const bool keep = in.haveCurrent;
+    if (keep && kept.empty()) {
         kept.reserve(64);
         kept.push_back(resonanceStep(c, c.xlamo, c.noUnkozai, 0.0));
     }
-    // Steps k with k 720 <= |t|: an integration from the epoch passes
-    // through them on its way to t.
-    const double reach = std::fabs(t) / stepp;
-    std::size_t k = kept.size() - 1;
-    if (reach < static_cast<double>(k)) k = static_cast<std::size_t>(reach);
-    while (k > 0 && static_cast<double>(k) * stepp > std::fabs(t)) --k;
-    ResonanceStep at = kept[k];
+    ResonanceStep at;
+    std::size_t k = 0;
+    if (kept.empty()) {
+        at = resonanceStep(c, c.xlamo, c.noUnkozai, 0.0);
+    } else {
+        // Steps k with k 720 <= |t|: an integration from the epoch passes
+        // through them on its way to t.
+        const double reach = std::fabs(t) / stepp;
+        k = kept.size() - 1;
+        if (reach < static_cast<double>(k)) k = static_cast<std::size_t>(reach);
+        while (k > 0 && static_cast<double>(k) * stepp > std::fabs(t)) --k;
+        at = kept[k];
+    }
     atime = static_cast<double>(k) * delt;
     if (onPath && std::fabs(in.currentTime) > std::fabs(atime)) {
         at = in.current;
@@ -446,7 +455,7 @@ const ResonanceStep& integrateTowards(const DeepSpaceCoefficients& c, DeepSpaceI
         atime = atime + delt;
         ++k;
         at = resonanceStep(c, xli, xni, atime);
-        if (k == kept.size() && kept.size() < DeepSpaceIntegrator::KeptSteps) kept.push_back(at);
+        if (keep && k == kept.size() && kept.size() < DeepSpaceIntegrator::KeptSteps) kept.push_back(at);
     }
     in.haveCurrent = true;
     in.current = at;

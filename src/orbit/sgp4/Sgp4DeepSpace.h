@@ -63,11 +63,12 @@ struct ResonanceStep {
 };
 
 // The state of the resonance integration of one element set, which the
-// caller keeps between calls (one per thread or batch). It keeps the steps
-// it has integrated, forward and backward from the epoch (up to
-// KeptSteps each way) and the step it used last, and a time continues
-// from the later of those two before it: a search that moves back and forth
-// integrates each step once. Each step is the one an integration from the
+// caller keeps between calls (one per thread or batch). From its second
+// call on it keeps the steps it integrates, forward and backward from the
+// epoch (up to KeptSteps each way), and always the step it used last; a
+// time continues from the later of those two before it, so a search that
+// moves back and forth integrates each step once (and a single call
+// allocates nothing). Each step is the one an integration from the
 // epoch reaches, so the results are those of a fresh integrator. A record
 // of another element set starts it afresh.
 struct DeepSpaceIntegrator {
