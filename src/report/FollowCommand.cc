@@ -699,7 +699,7 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << followUsage();
         return finishOutput(out, err, "follow") ? 0 : 1;
     }
-    CommandFiles files(r.elementFile);
+    CommandFiles files(r.elementFile, argv[0]);
     BatchSession session("vga", files.settings);
     ProgramState& state = session.state;
     if (r.haveSite) {

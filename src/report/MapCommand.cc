@@ -344,7 +344,7 @@ int runMap(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const fs::path parent = fs::path(request.out).parent_path();
-    CommandFiles files(request.elementFile);
+    CommandFiles files(request.elementFile, argv[0]);
     HostFileSystem data(fs::current_path().string(), defaultDataDirs(CommandLineOptions{}, argv[0]));
     HostFileSystem output(parent.empty() ? fs::current_path().string() : parent.string(), {});
     MapIo io{out, err, hostLocalNow()};

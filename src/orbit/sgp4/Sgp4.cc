@@ -38,34 +38,8 @@ inline double reduceTurns(double a) {
 
 }  // namespace
 
-Sgp4State initialiseSgp4(const ElementSet& el, Sgp4Model model) {
-    Sgp4Coefficients s;
-    const double XNO = el.meanMotion;
-    const double EO = el.eccentricity;
-    const double XINCL = el.inclination;
-    const double OMEGAO = el.argPerigee;
-    const double XMO = el.meanAnomaly;
-    const double BSTAR = el.bstar;
-
-    // 1-2. Recover the original mean motion and semi-major axis.
-    const double A1 = std::pow(XKE / XNO, TOTHRD);
-    s.COSIO = std::cos(XINCL);
-    s.THETA2 = s.COSIO * s.COSIO;
-    s.X3THM1 = 3.0 * s.THETA2 - 1.0;
-    const double EOSQ = EO * EO;
-    s.BETAO2 = 1.0 - EOSQ;
-    s.BETAO = std::sqrt(s.BETAO2);
-    const double DEL1 = CK2_1_5 * s.X3THM1 / (A1 * A1 * s.BETAO * s.BETAO2);
-    const double AO = A1 * (1.0 - DEL1 * (ONETHRD + DEL1 * (1.0 + C134_81 * DEL1)));
-    const double DELO = CK2_1_5 * s.X3THM1 / (AO * AO * s.BETAO * s.BETAO2);
-    s.XNODP = XNO / (1.0 + DELO);
-    // The revised model takes the semi-major axis of the recovered mean
-    // motion: the same to second order in DELO.
-    s.AODP = model == Sgp4Model::Revised ? std::pow(XKE / s.XNODP, TOTHRD) : AO / (1.0 - DELO);
-
-    // 3. Perigee below 220 km: the simplified drag equations.
-    s.ISIMP = (s.AODP * (1.0 - EO) / AE < PERIGEE_220) ? 1 : 0;
-
+InitialisationTerms initialiseDragAndSecularRates(Sgp4Coefficients& s, double EO, double XINCL, double OMEGAO,
+                                                  double BSTAR) {
     // 4. The atmosphere parameter s for perigees below 156 km.
     s.S4 = S;
     s.QOMS24 = QOMS2T;
@@ -113,6 +87,39 @@ Sgp4State initialiseSgp4(const ElementSet& el, Sgp4Model model) {
                TEMP3 * (3.0 - 36.0 * s.THETA2 + 49.0 * THETA4);
     const double XHDOT1 = -TEMP1 * s.COSIO;
     s.XNODOT = XHDOT1 + (0.5 * TEMP2 * (4.0 - 19.0 * s.THETA2) + 2.0 * TEMP3 * (3.0 - 7.0 * s.THETA2)) * s.COSIO;
+    return {TSI, COEF, EETA, XHDOT1, C3};
+}
+
+Sgp4State initialiseSgp4(const ElementSet& el, Sgp4Model model) {
+    Sgp4Coefficients s;
+    const double XNO = el.meanMotion;
+    const double EO = el.eccentricity;
+    const double XINCL = el.inclination;
+    const double OMEGAO = el.argPerigee;
+    const double XMO = el.meanAnomaly;
+    const double BSTAR = el.bstar;
+
+    // 1-2. Recover the original mean motion and semi-major axis.
+    const double A1 = std::pow(XKE / XNO, TOTHRD);
+    s.COSIO = std::cos(XINCL);
+    s.THETA2 = s.COSIO * s.COSIO;
+    s.X3THM1 = 3.0 * s.THETA2 - 1.0;
+    const double EOSQ = EO * EO;
+    s.BETAO2 = 1.0 - EOSQ;
+    s.BETAO = std::sqrt(s.BETAO2);
+    const double DEL1 = CK2_1_5 * s.X3THM1 / (A1 * A1 * s.BETAO * s.BETAO2);
+    const double AO = A1 * (1.0 - DEL1 * (ONETHRD + DEL1 * (1.0 + C134_81 * DEL1)));
+    const double DELO = CK2_1_5 * s.X3THM1 / (AO * AO * s.BETAO * s.BETAO2);
+    s.XNODP = XNO / (1.0 + DELO);
+    // The revised model takes the semi-major axis of the recovered mean
+    // motion: the same to second order in DELO.
+    s.AODP = model == Sgp4Model::Revised ? std::pow(XKE / s.XNODP, TOTHRD) : AO / (1.0 - DELO);
+
+    // 3. Perigee below 220 km: the simplified drag equations.
+    s.ISIMP = (s.AODP * (1.0 - EO) / AE < PERIGEE_220) ? 1 : 0;
+
+    const InitialisationTerms common = initialiseDragAndSecularRates(s, EO, XINCL, OMEGAO, BSTAR);
+    const double TSI = common.TSI, COEF = common.COEF, EETA = common.EETA, XHDOT1 = common.XHDOT1, C3 = common.C3;
 
     // 14. Coefficients of the time-dependent part.
     s.OMGCOF = BSTAR * C3 * std::cos(OMEGAO);

@@ -26,6 +26,18 @@ struct Sgp4Result {
 // others.
 Sgp4State initialiseSgp4(const ElementSet& elements, Sgp4Model model = Sgp4Model::Classic);
 
+// Steps 4 to 13 of the initialisation, the part every model shares (the
+// near-Earth models and the deep-space one): the atmosphere parameter, the
+// drag coefficients C1, C4, C5 and ETA and the secular rates XMDOT, OMGDOT
+// and XNODOT, into s, from its XNODP, AODP, COSIO, THETA2, X3THM1, BETAO2
+// and BETAO; SINIO and X1MTH2 too. Returns the intermediate terms the rest
+// of the initialisation takes.
+struct InitialisationTerms {
+    double TSI, COEF, EETA, XHDOT1, C3;
+};
+InitialisationTerms initialiseDragAndSecularRates(Sgp4Coefficients& s, double EO, double XINCL, double OMEGAO,
+                                                  double BSTAR);
+
 // Propagates the state's element set to t minutes since its epoch. Changes
 // nothing, so any number of threads may propagate one state at once.
 // Throws OrbitDecayedError when the orbit cannot be propagated to t: E

@@ -679,64 +679,30 @@ DeepSpaceCoefficients initialiseDeepSpace(const ElementSet& el) {
     c.inverseNoUnkozai = 1.0 / c.noUnkozai;
     c.gsto = meanSiderealAngleIau82(c.epoch1950 + 2433281.5);
 
-    // The near-Earth part's secular and drag coefficients.
-    const double ss = 78.0 / radiusearthkm + 1.0;
-    const double qzms2ttemp = (120.0 - 78.0) / radiusearthkm;
-    const double qzms2t = qzms2ttemp * qzms2ttemp * qzms2ttemp * qzms2ttemp;
-    const double eccsq = c.ecco * c.ecco;
-    const double omeosq = 1.0 - eccsq;
-    const double rteosq = std::sqrt(omeosq);
+    // The secular and drag coefficients of the near-Earth part, by the
+    // initialisation all the models share (orbit/sgp4/Sgp4.h), from the
+    // un-Kozai'd mean motion and its semi-major axis.
+    Sgp4Coefficients n;
+    const double omeosq = 1.0 - c.ecco * c.ecco;
     const double cosio = std::cos(c.inclo);
-    const double cosio2 = cosio * cosio;
     const double ao = std::pow(xke / c.noUnkozai, x2o3);
-    const double po = ao * omeosq;
-    const double con42 = 1.0 - 5.0 * cosio2;
-    const double con41 = -con42 - cosio2 - cosio2;
-    const double posq = po * po;
-    const double rp = ao * (1.0 - c.ecco);
-
-    double sfour = ss;
-    double qzms24 = qzms2t;
-    const double perige = (rp - 1.0) * radiusearthkm;
-    if (perige < 156.0) {
-        sfour = perige - 78.0;
-        if (perige < 98.0) sfour = 20.0;
-        const double q = (120.0 - sfour) / radiusearthkm;
-        qzms24 = q * q * q * q;
-        sfour = sfour / radiusearthkm + 1.0;
-    }
-    const double pinvsq = 1.0 / posq;
-    const double tsi = 1.0 / (ao - sfour);
-    const double eta = ao * c.ecco * tsi;
-    const double etasq = eta * eta;
-    const double eeta = c.ecco * eta;
-    const double psisq = std::fabs(1.0 - etasq);
-    const double coef = qzms24 * std::pow(tsi, 4.0);
-    const double coef1 = coef / std::pow(psisq, 3.5);
-    const double cc2 = coef1 * c.noUnkozai *
-                       (ao * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
-                        0.375 * j2 * tsi / psisq * con41 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
-    c.cc1 = c.bstar * cc2;
-    const double x1mth2 = 1.0 - cosio2;
-    c.cc4 = 2.0 * c.noUnkozai * coef1 * ao * omeosq *
-            (eta * (2.0 + 0.5 * etasq) + c.ecco * (0.5 + 2.0 * etasq) -
-             j2 * tsi / (ao * psisq) *
-                 (-3.0 * con41 * (1.0 - 2.0 * eeta + etasq * (1.5 - 0.5 * eeta)) +
-                  0.75 * x1mth2 * (2.0 * etasq - eeta * (1.0 + etasq)) * std::cos(2.0 * c.argpo)));
-    const double cosio4 = cosio2 * cosio2;
-    const double temp1 = 1.5 * j2 * pinvsq * c.noUnkozai;
-    const double temp2 = 0.5 * temp1 * j2 * pinvsq;
-    const double temp3 = -0.46875 * j4 * pinvsq * pinvsq * c.noUnkozai;
-    c.mdot = c.noUnkozai + 0.5 * temp1 * rteosq * con41 +
-             0.0625 * temp2 * rteosq * (13.0 - 78.0 * cosio2 + 137.0 * cosio4);
-    c.argpdot = -0.5 * temp1 * con42 + 0.0625 * temp2 * (7.0 - 114.0 * cosio2 + 395.0 * cosio4) +
-                temp3 * (3.0 - 36.0 * cosio2 + 49.0 * cosio4);
-    const double xhdot1 = -temp1 * cosio;
-    c.nodedot = xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) * cosio;
+    n.XNODP = c.noUnkozai;
+    n.AODP = ao;
+    n.COSIO = cosio;
+    n.THETA2 = cosio * cosio;
+    n.X3THM1 = 3.0 * n.THETA2 - 1.0;
+    n.BETAO2 = omeosq;
+    n.BETAO = std::sqrt(omeosq);
+    const InitialisationTerms terms = initialiseDragAndSecularRates(n, c.ecco, c.inclo, c.argpo, c.bstar);
+    c.cc1 = n.C1;
+    c.cc4 = n.C4;
+    c.mdot = n.XMDOT;
+    c.argpdot = n.OMGDOT;
+    c.nodedot = n.XNODOT;
     const double xpidot = c.argpdot + c.nodedot;
-    c.nodecf = 3.5 * omeosq * xhdot1 * c.cc1;
+    c.nodecf = 3.5 * omeosq * terms.XHDOT1 * c.cc1;
     c.t2cof = 1.5 * c.cc1;
-    c.sinio = std::sin(c.inclo);
+    c.sinio = n.SINIO;
     c.cosio = cosio;
     c.aoBase = ao;
 
