@@ -161,8 +161,9 @@ std::string elementFolder(const std::string& elementFile) {
 }
 }  // namespace
 
-CommandFiles::CommandFiles(const std::string& elementFile)
-    : settings(std::filesystem::current_path().string(), {}), elements(elementFolder(elementFile), {}) {
+CommandFiles::CommandFiles(const std::string& elementFile, const char* argv0)
+    : settings(std::filesystem::current_path().string(), defaultDataDirs(CommandLineOptions{}, argv0)),
+      elements(elementFolder(elementFile), {}) {
     elements.limitFileSize(LargestElementFile);
 }
 
@@ -269,7 +270,7 @@ SiteChoice chooseSite(const std::string& text, const std::optional<std::string>&
         }
     }
     if (!cityFileText) {
-        message = "no city '" + value + "': ZENTRACK.CTY is not in the working folder";
+        message = "no city '" + value + "': ZENTRACK.CTY is neither in the working folder nor in the data folders";
         return SiteChoice::CityNotFound;
     }
     CityReader reader(*cityFileText);

@@ -114,7 +114,9 @@ constexpr std::uintmax_t LargestElementFile = 256u << 20;
 // directory for a plain name), read up to LargestElementFile.
 
 struct CommandFiles {
-    explicit CommandFiles(const std::string& elementFile);
+    // argv0 locates the data folders in which ZENTRACK.CTY is looked for
+    // when the working directory has none, as the tracker does.
+    CommandFiles(const std::string& elementFile, const char* argv0);
     HostFileSystem settings, elements;
 };
 

@@ -475,7 +475,7 @@ int runEphemeris(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (request.help) {
         return writeWholeOutput(out, err, "ephemeris", ephemerisUsage()) ? 0 : 1;
     }
-    CommandFiles files(request.elementFile);
+    CommandFiles files(request.elementFile, argv[0]);
     return runEphemeris(request, files.settings, files.elements, out, err);
 }
 

@@ -323,7 +323,7 @@ struct PlannedPass {
 class Follower {
 public:
     Follower(const FollowRequest& r, const PassOrbit& orbit, std::string name, std::ostream& out, int outFd)
-        : r_(r), orbit_(orbit), name_(std::move(name)), out_(out), terminal_(isTerminal(outFd)), control_(r.settings) {}
+        : r_(r), orbit_(orbit), name_(visibleText(name)), out_(out), terminal_(isTerminal(outFd)), control_(r.settings) {}
 
     int run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>& devices, AppendLog* log,
             StopSignals& signals);
@@ -558,7 +558,7 @@ void Follower::drawStatus(double now, bool force) {
     lastDraw_ = real;
     std::vector<std::string> lines;
     const CivilDateTime c = civilOf(now);
-    lines.push_back("ZENTRACK follow  " + visibleText(name_) + "   " + dateText(c) + " " + clockText(now) + " UTC" +
+    lines.push_back("ZENTRACK follow  " + name_ + "   " + dateText(c) + " " + clockText(now) + " UTC" +
                     (clock_ && clock_->speed() != 1 ? "  x" + fixed(clock_->speed(), 0) : ""));
     const LookSample& l = current_.look;
     if (pass_) {
@@ -581,7 +581,7 @@ void Follower::drawStatus(double now, bool force) {
         lines.push_back(s);
     }
     if (r_.settings.radio) {
-        std::string s = "Radio     ";
+        std::string s = "Radio    ";
         auto link = [&](const char* label, double nominal, std::int64_t wanted, std::int64_t reported) {
             if (nominal <= 0) return;
             s += std::string("  ") + label + " " + fixed(static_cast<double>(wanted), 0) + " Hz (" +
@@ -699,7 +699,7 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << followUsage();
         return finishOutput(out, err, "follow") ? 0 : 1;
     }
-    CommandFiles files(r.elementFile);
+    CommandFiles files(r.elementFile, argv[0]);
     BatchSession session("vga", files.settings);
     ProgramState& state = session.state;
     if (r.haveSite) {
@@ -708,21 +708,12 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!message.empty()) report(err, message);
         if (site == SiteChoice::CityNotFound) return 1;
     }
-    struct Messages : RecordMessages {
-        explicit Messages(std::ostream& e) : err(e) {}
-        void line(const std::string& text) override {
-            const std::string t = trimmed(text);
-            if (!t.empty()) report(err, visibleText(t));
-        }
-        std::ostream& err;
-    } messages(err);
-    ElementSet elements;
-    std::string name;
-    const ElementLookup found = findElementSet(files.elements, r.elementFile, r.satellite, messages, elements, name);
-    if (found != ElementLookup::Found) {
-        report(err, visibleText(elementLookupMessage(found, r.elementFile, r.satellite)));
-        return 1;
-    }
+    std::vector<std::string> lines;
+    const std::optional<CatalogueRecord> found = lookUpSatellite(files.elements, r.elementFile, r.satellite, lines);
+    for (const std::string& line : lines) report(err, visibleText(line));
+    if (!found) return 1;
+    const ElementSet& elements = found->elements;
+    const std::string& name = found->setName;
     std::optional<PassOrbit> orbit;
     try {
         orbit = PassOrbit::elementSet(elements, state.site, r.geodetic ? SiteModel::Geodetic : SiteModel::Spherical,
@@ -757,6 +748,10 @@ int runFollow(int argc, char** argv, std::ostream& out, std::ostream& err) {
     double startUnix = static_cast<double>(hostUtcNow()) / 1e6;
     if (r.haveStart)
         startUnix = static_cast<double>(r.start) / 1e6 - (r.startIsUtc ? 0.0 : offset);
+    const JulianDay startUtc = julianDayOf(startUnix);
+    const std::string age = elementAgeWarning(name, static_cast<long>(elements.satelliteNumber),
+                                              elements.epochJulianDay, startUtc, startUtc);
+    if (!age.empty()) report(err, visibleText(age));
     FollowClock clock(startUnix, r.speed);
     StopSignals signals;
     Follower follower(r, *orbit, name, out, STDOUT_FILENO);

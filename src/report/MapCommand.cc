@@ -268,9 +268,11 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
             report(io.err, satellite.name + ": orbit cannot be computed after " +
                                std::to_string(map.futureTrack.size() - 1) + " steps of the track");
         }
-        // Arrows every quarter orbit along the track ahead.
+        // Arrows every quarter orbit along both tracks.
         for (std::size_t k = 180; k + 1 < map.futureTrack.size(); k += 180)
             map.arrows.push_back({map.futureTrack[k], map.futureTrack[k + 1]});
+        for (std::size_t k = 180; k + 1 < map.pastTrack.size(); k += 180)
+            map.arrows.push_back({map.pastTrack[k], map.pastTrack[k + 1], true});
         map.title.push_back(satellite.elementSet ? satellite.name + "  " +
                                                        std::to_string(static_cast<long>(satellite.elements.satelliteNumber))
                                                  : satellite.name);
@@ -342,7 +344,7 @@ int runMap(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const fs::path parent = fs::path(request.out).parent_path();
-    CommandFiles files(request.elementFile);
+    CommandFiles files(request.elementFile, argv[0]);
     HostFileSystem data(fs::current_path().string(), defaultDataDirs(CommandLineOptions{}, argv[0]));
     HostFileSystem output(parent.empty() ? fs::current_path().string() : parent.string(), {});
     MapIo io{out, err, hostLocalNow()};

@@ -1114,7 +1114,7 @@ int runPasses(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (request.help) {
         return writeWholeOutput(out, err, "passes", passesUsage()) ? 0 : 1;
     }
-    CommandFiles files(request.elementFile);
+    CommandFiles files(request.elementFile, argv[0]);
     PassesIo io{out, err, hostLocalNow(), STDERR_FILENO, 0};
     io.oneTerminal = sameTerminal(STDOUT_FILENO, STDERR_FILENO);
     return runPasses(request, files.settings, files.elements, io);

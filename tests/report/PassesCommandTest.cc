@@ -563,7 +563,7 @@ TEST(Passes, Errors) {
          "invalid value '45,7,0,1' for --site (LAT,LON[,ELEV_M]: latitude -90 to 90, longitude -360 to 360, "
          "elevation -500 to 10000 m; or a city of ZENTRACK.CTY)"},
         {{"--site", "Atlantis"}, 1,
-         usage + "no city 'Atlantis': ZENTRACK.CTY is not in the working folder\n"},
+         usage + "no city 'Atlantis': ZENTRACK.CTY is neither in the working folder nor in the data folders\n"},
         {{"--start", "2020-02-30T00:00:00"}, 2,
          "invalid value '2020-02-30T00:00:00' for --start (YYYY-MM-DDTHH:MM:SS, local time, or UTC with a trailing Z; "
          "years 1900 to 2099)"},

@@ -67,7 +67,7 @@ TEST(SiteChoice, ACityNeedsTheCityFile) {
     Site site;
     std::string message;
     EXPECT_EQ(chooseSite("Berlin", std::nullopt, site, message), SiteChoice::CityNotFound);
-    EXPECT_EQ(message, "no city 'Berlin': ZENTRACK.CTY is not in the working folder");
+    EXPECT_EQ(message, "no city 'Berlin': ZENTRACK.CTY is neither in the working folder nor in the data folders");
     EXPECT_EQ(site.siteName, "Kelmarsh, CA") << "the site is left as it was";
     EXPECT_EQ(chooseSite("51,7", std::nullopt, site, message), SiteChoice::Coordinates);
 }

@@ -12,6 +12,8 @@ Usage: test_follow_faults.py PATH-TO-ZENTRACK
 import datetime
 import json
 import os
+import pty
+import select
 import signal
 import subprocess
 import sys
@@ -113,7 +115,54 @@ def main():
             check(p.returncode == 0, sig.name, "status", p.returncode, err)
             check(d.commands()[-2:] == ["S", "P 10.00 5.00"], sig.name, d.commands()[-4:])
             check(("stopped by " + sig.name) in out, sig.name, out)
+        terminal(zentrack, workdir)
     print("PASS")
+
+
+def terminal(zentrack, workdir):
+    """On a terminal: one status block redrawn in place, and text from the
+    element file (a name with an escape sequence) shown visibly, never
+    raw."""
+    with open(os.path.join(DATA, "ISS.TXT"), encoding="ascii") as f:
+        lines = f.read().splitlines()
+    elements = os.path.join(workdir, "RED.TXT")
+    with open(elements, "w", encoding="ascii") as f:
+        f.write("ISS \x1b[31mRED\n%s\n%s\n" % (lines[1], lines[2]))
+    rot, rig = FakeDaemon(), FakeDaemon()
+    args = [zentrack] + BASE[:1] + ["--elements", elements, "--satellite", "ISS"] + BASE[5:] + [
+        "--speed", "600", "--rotator", "127.0.0.1:%d" % rot.port, "--radio", "127.0.0.1:%d" % rig.port,
+        "--downlink", "437800000", "--uplink", "145990000"]
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(workdir)
+        os.execv(zentrack, args)
+    out = b""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        out += data
+    _, status = os.waitpid(pid, 0)
+    rot.close()
+    rig.close()
+    text = out.decode("ascii", "replace")
+    check(os.WEXITSTATUS(status) == 0, "terminal: status", status)
+    check("\x1b[31m" not in text and "ISS ^[[31mRED" in text, "terminal: the name reached the terminal raw")
+    frames = text.split("\x1b[J")
+    check(len(frames) > 5, "terminal: no status block redrawn", len(frames))
+    last = frames[-1]
+    for label in ("Satellite  az", "Pass       ", "Plan       ", "Rotator    target", "Radio      down", "LOS"):
+        check(label in last, "terminal: no", repr(label), "in", repr(last))
+    # Each redraw goes back to the top of the block it replaces.
+    check(all(f.endswith("F") for f in frames[:-1] if f), "terminal: a redraw that does not return")
+    print("terminal: %d redraws of the status block" % (len(frames) - 1))
 
 
 main()

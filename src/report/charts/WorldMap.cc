@@ -111,7 +111,7 @@ void drawArrow(cairo_t* cr, const Frame& f, const MapArrow& a, double length) {
         cairo_line_to(cr, tipX - ux * length + uy * length * 0.5, tipY - uy * length - ux * length * 0.5);
         cairo_close_path(cr);
     }
-    setColour(cr, mapcolours::FutureTrack);
+    setColour(cr, a.past ? mapcolours::PastTrack : mapcolours::FutureTrack);
     cairo_fill(cr);
 }
 

@@ -21,6 +21,7 @@ struct GeoPoint {
 
 struct MapArrow {
     GeoPoint at, towards;  // the arrow points from at towards the second point
+    bool past = false;     // on the past track (its colour), else on the future one
 };
 
 struct WorldMapData {

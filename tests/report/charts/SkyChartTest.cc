@@ -213,9 +213,9 @@ TEST(SkyChartFile, TrackAndMarksSitAtTheProgramsLookAngles) {
 }
 
 // A GPS satellite in the Earth's shadow in the middle of a six-hour night
-// pass: the chart's track is sunlit, in shadow, sunlit again, and the
-// shadow part begins and ends where the program's shadow function changes
-// sign.
+// pass: the chart's track is sunlit, in shadow, sunlit again; the shadow
+// part begins and ends at the table's sunlit stretches, where the
+// program's shadow function changes sign.
 TEST(SkyChartFile, MidPassEclipseOfAGpsSatellite) {
     ScratchFolder folder("gps");
     const PassesRun run = passes({"--elements", "GPS.TXT", "--satellite", "GPS", "--site", "40,-100,0", "--start",
@@ -263,6 +263,21 @@ TEST(SkyChartFile, MidPassEclipseOfAGpsSatellite) {
         }
         return bestT;
     };
+    // The shadow part runs between the table's sunlit stretches.
+    std::istringstream csv(run.out);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    const std::vector<std::string> fields = testing::csvFields(row);
+    const std::string stretches = fields.back();  // from/to;from/to
+    ASSERT_EQ(std::count(stretches.begin(), stretches.end(), ';'), 1) << stretches;
+    const std::string firstTo = stretches.substr(stretches.find('/') + 1, stretches.find(';') - stretches.find('/') - 1);
+    const std::string secondFrom = stretches.substr(stretches.find(';') + 1, stretches.rfind('/') - stretches.find(';') - 1);
+    for (const auto& [vertex, iso] : {std::make_pair(runs[1].second.front(), firstTo), std::make_pair(runs[1].second.back(), secondFrom)}) {
+        const LookSample x = orbit.look(orbit.elapsedAt(julianDayOfIso(iso)));
+        const AzEl a = fromChart(vertex, size);
+        EXPECT_LT(angleBetween(a.az, a.el, x.azimuthDeg, x.elevationDeg), 0.05) << iso;
+    }
     const double entry = instantOf(runs[1].second.front()), exit = instantOf(runs[1].second.back());
     EXPECT_GT(exit - entry, 1800.0);
     EXPECT_GT(margin(entry - 30), 0);
