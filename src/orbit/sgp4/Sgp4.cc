@@ -7,6 +7,7 @@
 #include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/Sgp4DeepSpace.h"
 #include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/ShortPeriodics.h"
 #include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
@@ -302,79 +303,41 @@ namespace {
     // where the passes below keep the processor waiting on their divisions.
     double sinXNODE, cosXNODE;
     sinCos(XNODE, sinXNODE, cosXNODE);
-    double TEMP3 = AXN * SINEPW;
-    double TEMP4 = AYN * COSEPW;
-    double TEMP5 = AXN * COSEPW;
-    double TEMP6 = AYN * SINEPW;
     // The first pass: CAPU - EW is 0.
-    const double ESINE1 = TEMP3 - TEMP4, ECOSE1 = TEMP5 + TEMP6;
+    const double ESINE1 = AXN * SINEPW - AYN * COSEPW, ECOSE1 = AXN * COSEPW + AYN * SINEPW;
     const double slope1 = 1.0 - ECOSE1;
     const double step1 = ESINE1 / slope1;
     if (std::fabs(step1) > s.KEPTOL) {
         if (!predictedKeplerPasses(CAPU, AXN, AYN, ESINE1, ECOSE1, slope1, step1, SINEPW, COSEPW, s.KEPTOL)) {
             keplerPasses(CAPU, AXN, AYN, step1, SINEPW, COSEPW, s.KEPTOL, s.KEPSTEP);
         }
-        TEMP3 = AXN * SINEPW;
-        TEMP4 = AYN * COSEPW;
-        TEMP5 = AXN * COSEPW;
-        TEMP6 = AYN * SINEPW;
     }
 
-    // 6. Short-period preliminaries.
-    const double ECOSE = TEMP5 + TEMP6;
-    const double ESINE = TEMP3 - TEMP4;
-    const double ELSQ = AXN * AXN + AYN * AYN;
-    TEMP = 1.0 - ELSQ;
-    const double PL = A * TEMP;
-    const double R = A * (1.0 - ECOSE);
-    // A / R straight from the eccentric anomaly, and 1 / R from it: the
-    // shortest way from Kepler's equation to the orientation.
-    double TEMP2 = 1.0 / (1.0 - ECOSE);
-    double TEMP1 = TEMP2 * inverseA;
-    const double RDOT = XKE * sqrtA * ESINE * TEMP1;
-    const double BETAL = std::sqrt(TEMP);
-    const double RFDOT = XKE * sqrtA * BETAL * TEMP1;  // sqrt(PL) = sqrt(A) x BETAL
-    TEMP3 = 1.0 / (1.0 + BETAL);
-    const double COSU = TEMP2 * (COSEPW - AXN + AYN * ESINE * TEMP3);
-    const double SINU = TEMP2 * (SINEPW - AYN - AXN * ESINE * TEMP3);
-    // U is the angle of the point (COSU, SINU); only its sine and cosine
-    // are used.
-    double sinU, cosU;
-    unitDirection(SINU, COSU, sinU, cosU);
-    const double SIN2U = 2.0 * SINU * COSU;
-    const double COS2U = 2.0 * COSU * COSU - 1.0;
-    TEMP = 1.0 / PL;
-    TEMP1 = CK2 * TEMP;
-    TEMP2 = TEMP1 * TEMP;
-
-    // 7. Short periodics.
-    const double RK = R * (1.0 - 1.5 * TEMP2 * BETAL * s.X3THM1) + 0.5 * TEMP1 * s.X1MTH2 * COS2U;
-    const double dU = -0.25 * TEMP2 * s.X7THM1 * SIN2U;  // UK = U + dU
-    const double dNODE = 1.5 * TEMP2 * s.COSIO * SIN2U;
-    const double XNODEK = XNODE + dNODE;
-    const double dINC = 1.5 * TEMP2 * s.COSIO * s.SINIO * COS2U;
-    const double XINCK = XINCL + dINC;
-    const double RDOTK = RDOT - XN * TEMP1 * s.X1MTH2 * SIN2U;
-    const double RFDOTK = RFDOT + XN * TEMP1 * (s.X1MTH2 * COS2U + 1.5 * s.X3THM1);
-
-    // 8. Orientation vectors.
-    double SINUK, COSUK;
-    if (std::fabs(dU) < SmallAngle) {
-        addIncrement(sinU, cosU, dU, SINUK, COSUK);
-    } else {
-        const double UK = arcTanSigned(SINU, COSU) + dU;
-        sinCos(UK, SINUK, COSUK);
-    }
-    double SINIK, COSIK;
-    sinCosOfSum(XINCK, s.SINIO, s.COSIO, dINC, SINIK, COSIK);
-    double SINNOK, COSNOK;
-    sinCosOfSum(XNODEK, sinXNODE, cosXNODE, dNODE, SINNOK, COSNOK);
-
-    // 9. Outputs in km and km/s.
-    const double radiusKm = RK * XKMPER;
-    Vector3 position, velocity;
-    positionAndVelocity(radiusKm, RDOTK, RFDOTK, VELOCITY_SCALE, SINUK, COSUK, SINNOK, COSNOK, SINIK, COSIK, position,
-                        velocity);
+    // 6-9. The short-period periodics and the orientation, shared by the
+    // models.
+    ShortPeriodInput tail;
+    tail.A = A;
+    tail.inverseA = inverseA;
+    tail.sqrtA = sqrtA;
+    tail.XN = XN;
+    tail.AXN = AXN;
+    tail.AYN = AYN;
+    tail.SINEPW = SINEPW;
+    tail.COSEPW = COSEPW;
+    tail.XINC = XINCL;
+    tail.SINI = s.SINIO;
+    tail.COSI = s.COSIO;
+    tail.X3THM1 = s.X3THM1;
+    tail.X1MTH2 = s.X1MTH2;
+    tail.X7THM1 = s.X7THM1;
+    tail.XNODE = XNODE;
+    tail.sinXNODE = sinXNODE;
+    tail.cosXNODE = cosXNODE;
+    const ShortPeriodResult result = shortPeriodics(tail);
+    const double radiusKm = result.RK * XKMPER;
+    const Vector3& position = result.positionKm;
+    const Vector3& velocity = result.velocityKms;
+    const double RK = result.RK;
     // A sum of the six is finite when each is (they are far below the
     // largest double), and infinite or not a number when one is not.
     const bool finite = std::isfinite(position.x + position.y + position.z + velocity.x + velocity.y + velocity.z);

@@ -6,6 +6,7 @@
 #include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/Sgp4.h"
 #include "orbit/sgp4/SinCos.h"
+#include "orbit/sgp4/ShortPeriodics.h"
 #include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
@@ -801,57 +802,31 @@ namespace {
         sinCosTurned(eo1, sineo1, coseo1, tem5, sineo1, coseo1);
     }
 
-    // Short-period preliminaries.
-    const double ecose = axnl * coseo1 + aynl * sineo1;
-    const double esine = axnl * sineo1 - aynl * coseo1;
-    const double el2 = axnl * axnl + aynl * aynl;
-    const double pl = am * (1.0 - el2);
-    if (!(pl >= 0.0)) cannotPropagate(t, p.ep, am, 0.0, "semi-latus rectum below zero");
-    const double rl = am * (1.0 - ecose);
-    // am / rl straight from the eccentric anomaly, and 1 / rl from it.
-    const double amOverRl = 1.0 / (1.0 - ecose);
-    const double inverseRl = amOverRl * inverseAm;
-    const double rdotl = std::sqrt(am) * esine * inverseRl;
-    const double rvdotl = std::sqrt(pl) * inverseRl;
-    const double betal = std::sqrt(1.0 - el2);
-    temp = esine / (1.0 + betal);
-    const double sinu = amOverRl * (sineo1 - aynl - axnl * temp);
-    const double cosu = amOverRl * (coseo1 - axnl + aynl * temp);
-    const double sin2u = (cosu + cosu) * sinu;
-    const double cos2u = 1.0 - 2.0 * sinu * sinu;
-    temp = 1.0 / pl;
-    const double temp1 = 0.5 * j2 * temp;
-    const double temp2 = temp1 * temp;
-
-    // Short-period periodics with the perturbed inclination.
+    // The short-period periodics and the orientation, shared by the models
+    // (orbit/sgp4/ShortPeriodics.h), with the perturbed inclination.
     const double cosisq = cosip * cosip;
-    const double con41 = 3.0 * cosisq - 1.0;
-    const double x1mth2 = 1.0 - cosisq;
-    const double x7thm1 = 7.0 * cosisq - 1.0;
-    const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
-    const double dnode = 1.5 * temp2 * cosip * sin2u;
-    const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
-    constexpr double inverseXke = 1.0 / xke;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u * inverseXke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) * inverseXke;
-
-    // Orientation vectors: su, the node and the inclination each move by a
-    // small short-period term from angles whose sines are known.
-    double sinsu0, cossu0;
-    unitDirection(sinu, cosu, sinsu0, cossu0);
-    double sinsu, cossu, snod, cnod, sini, cosi;
-    if (std::fabs(dsu) < SmallAngle) {
-        addIncrement(sinsu0, cossu0, dsu, sinsu, cossu);
-    } else {
-        const double su = std::atan2(sinu, cosu) + dsu;
-        sinCos(su, sinsu, cossu);
-    }
-    sinCosOfSum(p.nodep + dnode, p.sinnodep, p.cosnodep, dnode, snod, cnod);
-    sinCosOfSum(p.inclp + dinc, sinip, cosip, dinc, sini, cosi);
-    DeepSpaceVectors out;
-    positionAndVelocity(mrt * radiusearthkm, mvt, rvdot, vkmpersec, sinsu, cossu, snod, cnod, sini, cosi,
-                        out.positionKm, out.velocityKms);
+    ShortPeriodInput tail;
+    tail.A = am;
+    tail.inverseA = inverseAm;
+    tail.sqrtA = std::sqrt(am);
+    tail.XN = nm;
+    tail.AXN = axnl;
+    tail.AYN = aynl;
+    tail.SINEPW = sineo1;
+    tail.COSEPW = coseo1;
+    tail.XINC = p.inclp;
+    tail.SINI = sinip;
+    tail.COSI = cosip;
+    tail.X3THM1 = 3.0 * cosisq - 1.0;
+    tail.X1MTH2 = 1.0 - cosisq;
+    tail.X7THM1 = 7.0 * cosisq - 1.0;
+    tail.XNODE = p.nodep;
+    tail.sinXNODE = p.sinnodep;
+    tail.cosXNODE = p.cosnodep;
+    const ShortPeriodResult result = shortPeriodics(tail);
+    if (!(result.PL >= 0.0)) cannotPropagate(t, p.ep, am, 0.0, "semi-latus rectum below zero");
+    const double mrt = result.RK;
+    DeepSpaceVectors out{result.positionKm, result.velocityKms};
     const bool finite = std::isfinite(out.positionKm.x) && std::isfinite(out.positionKm.y) &&
                         std::isfinite(out.positionKm.z) && std::isfinite(out.velocityKms.x) &&
                         std::isfinite(out.velocityKms.y) && std::isfinite(out.velocityKms.z);
