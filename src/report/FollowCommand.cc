@@ -545,9 +545,15 @@ void Follower::handle(HamlibDevice& device, const DeviceEvent& e, double now) {
         (down ? reportedDown_ : reportedUp_) = hz;
         LinkTuning& link = down ? control_.downlink() : control_.uplink();
         const std::int64_t given = down ? givenDown_ : givenUp_;
-        if (given != 0 && link.readBack(hz, down ? givenDown_ : givenUp_, down ? control_.wantedDownlinkHz() : control_.wantedUplinkHz()))
+        if (given != 0 && link.readBack(hz, given, down ? control_.wantedDownlinkHz() : control_.wantedUplinkHz())) {
             event(now, std::string(down ? "downlink" : "uplink") + " dial turned: offset now " +
                            signedFixed(link.offsetHz(), 0) + " Hz");
+            // A frequency still waiting would undo the turn: it goes anew
+            // with the new offset.
+            std::vector<DeviceCommand> out;
+            control_.retune(e.request.programTime, out);
+            for (const DeviceCommand& c : out) device.enqueue(c.request);
+        }
     }
 }
 

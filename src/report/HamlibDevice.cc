@@ -131,12 +131,13 @@ void HamlibDevice::enqueue(const DeviceRequest& request) {
     if (!connection_) return;
     // A command of the same kind that has not left yet is stale: the new
     // one takes its place (a daemon slower than a fast simulated clock).
+    // The same question waiting already answers this one.
     const std::string kind = request.text.substr(0, request.text.find(' '));
     if (kind != "S")
-        for (auto it = queue_.begin(); it != queue_.end(); ++it)
-            if (it->text.substr(0, it->text.find(' ')) == kind) {
-                queue_.erase(it);
-                break;
+        for (DeviceRequest& waiting : queue_)
+            if (waiting.text.substr(0, waiting.text.find(' ')) == kind) {
+                if (request.shape == AnswerShape::Report) waiting = request;
+                return;
             }
     if (queue_.size() >= MaxQueue) {
         for (auto it = queue_.begin(); it != queue_.end(); ++it)
@@ -195,6 +196,9 @@ void HamlibDevice::service(double monotonic, std::vector<DeviceEvent>& events) {
                 e.answer = answer;
                 events.push_back(e);
                 waiting_.reset();
+                // The caller sees the answer before the next command
+                // leaves: it may replace that one (deadline() is now).
+                return;
             }
         } else if (!waiting_ && !lines_.empty()) {
             fail("an answer to no command", monotonic, events);
@@ -230,6 +234,7 @@ void HamlibDevice::service(double monotonic, std::vector<DeviceEvent>& events) {
 std::optional<double> HamlibDevice::deadline() const {
     if (!connection_) return everOpen_ ? std::optional<double>(reconnectAt_) : std::nullopt;
     if (waiting_) return waitingSince_ + AnswerTimeoutSeconds;
+    if (!queue_.empty()) return 0.0;  // the next command is due at once
     return std::nullopt;
 }
 

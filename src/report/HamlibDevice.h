@@ -81,10 +81,10 @@ public:
     bool open(std::string& error);
     void close();
 
-    // Adds a request (dropped while disconnected). One of the same kind
-    // (the command's letter) still waiting to be sent is replaced: it
-    // would be stale. The oldest question makes way when the queue is
-    // full.
+    // Adds a request (dropped while disconnected). A command of the same
+    // kind (its letter) still waiting to be sent is replaced in its place:
+    // it would be stale; the same question waiting makes a new one
+    // needless. The oldest question makes way when the queue is full.
     void enqueue(const DeviceRequest& request);
     // Drops the requests not sent yet (the one sent still gets its answer).
     void dropQueued() { queue_.clear(); }
@@ -92,7 +92,8 @@ public:
 
     // Reads what arrived, checks the answer's time limit, reconnects when
     // due and sends the next request; monotonic is the real clock's
-    // seconds. Appends what happened.
+    // seconds. Appends what happened. After an answer it returns before
+    // sending the next request, so that the caller can still replace it.
     void service(double monotonic, std::vector<DeviceEvent>& events);
     // The descriptor to wait on, or -1.
     int descriptor() const { return connection_ ? connection_->descriptor() : -1; }

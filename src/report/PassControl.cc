@@ -22,13 +22,22 @@ void PassControl::step(double programTime, const PassOrbit::TrackSample& s, std:
                            {positionCommand(target_.azimuthDeg, target_.elevationDeg), AnswerShape::Report, programTime, 0}});
         }
     }
+    rangeRateKms_ = s.rangeRateKms;
+    tune(programTime, out, true);
+}
+
+void PassControl::retune(double programTime, std::vector<DeviceCommand>& out) { tune(programTime, out, false); }
+
+void PassControl::tune(double programTime, std::vector<DeviceCommand>& out, bool askFirst) {
     const DopplerLinks d = settings_.doppler;
-    wantedDown_ = downlinkHz(settings_.downlinkHz, s.rangeRateKms, down_.offsetHz(),
+    wantedDown_ = downlinkHz(settings_.downlinkHz, rangeRateKms_, down_.offsetHz(),
                              d == DopplerLinks::Both || d == DopplerLinks::Downlink);
-    wantedUp_ = uplinkHz(settings_.uplinkHz, s.rangeRateKms, up_.offsetHz(), d == DopplerLinks::Both || d == DopplerLinks::Uplink);
+    wantedUp_ = uplinkHz(settings_.uplinkHz, rangeRateKms_, up_.offsetHz(), d == DopplerLinks::Both || d == DopplerLinks::Uplink);
     if (!settings_.radio) return;
     if (settings_.downlinkHz > 0)
         if (const std::int64_t hz = down_.due(wantedDown_)) {
+            if (askFirst && down_.sentAny())
+                out.push_back({DeviceKind::Radio, {"f", AnswerShape::OneValue, programTime, down_.lastSentHz()}});
             down_.sent(hz);
             out.push_back({DeviceKind::Radio, {frequencyCommand('F', hz), AnswerShape::Report, programTime, hz}});
         }
@@ -36,6 +45,8 @@ void PassControl::step(double programTime, const PassOrbit::TrackSample& s, std:
         if (const std::int64_t hz = up_.due(wantedUp_)) {
             if (!splitOn_) out.push_back({DeviceKind::Radio, {"S 1 VFOB", AnswerShape::Report, programTime, 0}});
             splitOn_ = true;
+            if (askFirst && up_.sentAny())
+                out.push_back({DeviceKind::Radio, {"i", AnswerShape::OneValue, programTime, up_.lastSentHz()}});
             up_.sent(hz);
             out.push_back({DeviceKind::Radio, {frequencyCommand('I', hz), AnswerShape::Report, programTime, hz}});
         }

@@ -3,7 +3,9 @@
 // el") once the target has moved more than the tolerance from the last one
 // sent, on the path the plan chose; the Doppler-corrected frequencies
 // ("F" the downlink on the main VFO, "I" the split transmit frequency for
-// the uplink) once they changed by a step; the questions ("p", "f", "i")
+// the uplink) once they changed by a step, each after a question of the
+// radio's frequency ("f", "i") so that a turn of its dial is seen before
+// the new frequency would overwrite it; the questions ("p", "f", "i")
 // every two seconds; before the first uplink frequency, split operation
 // with the transmitter on VFO B ("S 1 VFOB"). Nothing here waits or talks to a device: the caller
 // sends what comes out, so the same ticks give the same commands on the
@@ -52,6 +54,10 @@ public:
     void step(double programTime, const PassOrbit::TrackSample& sample, std::vector<DeviceCommand>& out);
     // The questions, when due (every QuestionIntervalSeconds).
     void ask(double programTime, std::vector<DeviceCommand>& out);
+    // After the user's dial became a link's offset: the frequencies anew
+    // for the range rate of the last step (one still waiting to be sent
+    // is replaced by them).
+    void retune(double programTime, std::vector<DeviceCommand>& out);
     // The park position, when one is set.
     void park(double programTime, std::vector<DeviceCommand>& out);
     // A device connected again: its next step sends everything anew.
@@ -75,6 +81,8 @@ private:
     std::int64_t wantedDown_ = 0, wantedUp_ = 0;
     std::optional<double> nextQuestion_;
     bool splitOn_ = false;
+    double rangeRateKms_ = 0;
+    void tune(double programTime, std::vector<DeviceCommand>& out, bool askFirst);
 };
 
 }  // namespace zentrack

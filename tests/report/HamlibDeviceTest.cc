@@ -108,6 +108,9 @@ TEST(HamlibDevice, OneCommandAtATimeWithItsAnswer) {
     ASSERT_EQ(s.sent, std::vector<std::string>{"P 10.00 20.00"});
     s.arriving.push_back({"RPRT -1"});
     d.service(0.1, events);
+    EXPECT_EQ(s.sent.size(), 1u);  // the answer first goes to the caller
+    EXPECT_EQ(d.deadline(), 0.0);
+    d.service(0.15, events);
     s.arriving.push_back({"9.50"});
     d.service(0.2, events);
     s.arriving.push_back({"19.00"});
@@ -174,9 +177,10 @@ TEST(HamlibDevice, ANewerCommandReplacesAnUnsentOneOfItsKind) {
     d.service(0, events);
     for (const char* text : {"F 437000010", "I 145900000", "F 437000020", "I 145899990"})
         d.enqueue({text, AnswerShape::Report, 0, 0});
-    for (int k = 1; k < 4; ++k) {
+    std::size_t answered = 0;
+    for (int k = 1; k < 10; ++k) {
+        if (s.sent.size() > answered) s.arriving.push_back({"RPRT 0"}), ++answered;
         d.service(k, events);
-        s.arriving.push_back({"RPRT 0"});
     }
     // The first went at once; of the rest only the newest of each kind.
     EXPECT_EQ(s.sent, (std::vector<std::string>{"F 437000000", "F 437000020", "I 145899990"}));

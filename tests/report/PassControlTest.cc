@@ -117,7 +117,7 @@ TEST(PassControl, SendsTheProgramsLookAnglesAndRangeRate) {
                     EXPECT_NEAR(wrap180(az - (flip ? 180.0 : 0.0) - s.look.azimuthDeg), 0, 0.01) << text;
                     EXPECT_NEAR(flip ? 180.0 - el : el, std::max(0.0, s.look.elevationDeg), 0.01) << text;
                     ++positions;
-                } else if (text != "S 1 VFOB") {
+                } else if (text != "S 1 VFOB" && text.size() > 1) {  // not a question
                     long long hz = 0;
                     char letter = 0;
                     ASSERT_EQ(std::sscanf(text.c_str(), "%c %lld", &letter, &hz), 2) << text;

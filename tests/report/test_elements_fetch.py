@@ -37,6 +37,10 @@ def row_for(catnr):
     return b"No GP data found\n"
 
 
+def without_download_time(text):
+    return b"".join(line for line in text.splitlines(keepends=True) if not line.startswith(b"- Downloaded "))
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     """Answers by path; records every request on the server object."""
 
@@ -319,7 +323,8 @@ class FetchTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len(self.server.requests), 2)
         self.assertNotIn("from the cache", r.stderr)
-        self.assertEqual(self.read("NEW.TXT"), first)
+        # The same sets; only the time of the new download may differ.
+        self.assertEqual(without_download_time(self.read("NEW.TXT")), without_download_time(first))
 
     def test_credentials_of_an_address_are_written_nowhere(self):
         url = "http://user:secret@127.0.0.1:%d/csv" % self.server.server_address[1]

@@ -98,6 +98,28 @@ def main():
             check(message in run.stdout, behaviour, run.stdout)
             print("%s daemon: %r after %.1f s" % (behaviour, [l for l in run.stdout.splitlines() if message in l][0], took))
 
+        # A rotator that does not move: the lag warning. A radio whose dial
+        # is turned: the turn becomes the offset, and the frequencies sent
+        # after it keep it.
+        rot, rig = FakeDaemon("stuck"), FakeDaemon("dial")
+        run, log, _ = follow(zentrack, workdir, ["--rotator", "127.0.0.1:%d" % rot.port, "--radio",
+                                                 "127.0.0.1:%d" % rig.port, "--downlink", "437800000"])
+        rot.close()
+        rig.close()
+        check(run.returncode == 0, "stuck/dial: status", run.returncode, run.stderr)
+        check("warning: the rotator lags" in run.stdout, "stuck:", run.stdout)
+        check("downlink dial turned: offset now +500 Hz" in run.stdout, "dial:", run.stdout)
+        downs = [int(c.split()[1]) for c in rig.commands() if c.startswith("F ")]
+        # Before the turn the shift falls from +9.6 kHz; after it every
+        # frequency sent carries the 500 Hz.
+        check(len(downs) > 10, "dial: frequencies", downs)
+        turned = [l for l in run.stdout.splitlines() if "dial turned" in l]
+        check(len(turned) == 1, "dial: turned more than once", turned)
+        steps = [b - a for a, b in zip(downs, downs[1:])]
+        # One step up by the 500 Hz (less the shift's own fall), none back.
+        check(len([x for x in steps if x > 400]) == 1 and min(steps) > -100, "dial: steps", steps)
+        print("dial turned: offset +500 Hz kept, %d frequencies" % len(downs))
+
         # SIGINT and SIGTERM: S, the park position, status 0.
         for sig in (signal.SIGINT, signal.SIGTERM):
             d = FakeDaemon()

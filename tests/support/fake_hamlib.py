@@ -7,6 +7,9 @@ I, i) like the dummy devices, and can misbehave on purpose:
   rprt        answer every set command with "RPRT -1"
   silent      read the commands and never answer
   endless     answer the first command with an endless line
+  stuck       a rotator that never moves (p answers 0.00 0.00)
+  dial        a radio whose dial the user turns by +500 Hz after the
+              third frequency set
 
 Every command received is kept in .received, with the connection number.
 """
@@ -67,9 +70,14 @@ class FakeDaemon:
             self.az, self.el = float(word[1]), float(word[2])
             return "RPRT 0\n"
         if c == "p":
+            if self.behaviour == "stuck":
+                return "0.00\n0.00\n"
             return "%.2f\n%.2f\n" % (self.az, self.el)
         if c == "F":
             self.freq = int(word[1])
+            self.sets = getattr(self, "sets", 0) + 1
+            if self.behaviour == "dial" and self.sets == 3:
+                self.freq += 500
             return "RPRT 0\n"
         if c == "I":
             self.tx = int(word[1])
