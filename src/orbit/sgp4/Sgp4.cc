@@ -7,7 +7,7 @@
 #include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/Sgp4DeepSpace.h"
 #include "orbit/sgp4/SinCos.h"
-#include "orbit/sgp4/ShortPeriodics.h"
+#include "orbit/sgp4/Periodics.h"
 #include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
@@ -275,19 +275,15 @@ namespace {
     if (!(E >= -0.001 && E < 1.0)) decayed(t, E, A, 0.0, "eccentricity out of range");
     if (E < s.EFLOOR) E = s.EFLOOR;
     const double XL = XMP + OMEGA + XNODE + s.XNODP * TEMPL;
-    // BETA enters only as its square, 1 - E squared.
     const double BETA2 = 1.0 - E * E;
     const double sqrtA = std::sqrt(A);
     const double inverseA = 1.0 / A;
     const double XN = XKE / (A * sqrtA);
 
     // 4. Long-period periodics.
-    const double AXN = E * cosOMEGA;
-    double TEMP = 1.0 / (A * BETA2);
-    const double XLL = TEMP * s.XLCOF * AXN;
-    const double AYNL = TEMP * s.AYCOF;
+    const LongPeriodTerms longPeriod = longPeriodics(E, sinOMEGA, cosOMEGA, A, BETA2, s.XLCOF, s.AYCOF);
+    const double AXN = longPeriod.AXN, AYN = longPeriod.AYN, XLL = longPeriod.XLL;
     const double XLT = XL + XLL;
-    const double AYN = E * sinOMEGA + AYNL;
 
     // 5. Kepler's equation, by Newton's method from EW = CAPU. Each pass
     // needs the sine and cosine of EW. CAPU is XMP + OMEGA + XNODP x TEMPL

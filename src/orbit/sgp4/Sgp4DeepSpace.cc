@@ -6,7 +6,7 @@
 #include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/Sgp4.h"
 #include "orbit/sgp4/SinCos.h"
-#include "orbit/sgp4/ShortPeriodics.h"
+#include "orbit/sgp4/Periodics.h"
 #include "orbit/sgp4/SmallAngle.h"
 #include "timekeeping/Calendar.h"
 
@@ -771,10 +771,8 @@ namespace {
     // mp + argpp.
     const double sinargpp = p.sinargpp, cosargpp = p.cosargpp;
     const double sinMeanArgument = p.sinMeanArgument, cosMeanArgument = p.cosMeanArgument;
-    const double axnl = p.ep * cosargpp;
-    double temp = 1.0 / (am * (1.0 - p.ep * p.ep));
-    const double aynl = p.ep * sinargpp + temp * aycof;
-    const double longPeriod = temp * xlcof * axnl;
+    const LongPeriodTerms terms = longPeriodics(p.ep, sinargpp, cosargpp, am, 1.0 - p.ep * p.ep, xlcof, aycof);
+    const double axnl = terms.AXN, aynl = terms.AYN, longPeriod = terms.XLL;
     const double xl = p.mp + p.argpp + p.nodep + longPeriod;
 
     // Kepler's equation, steps held to 0.95 radians, to 1e-12 in at most 10
@@ -803,7 +801,7 @@ namespace {
     }
 
     // The short-period periodics and the orientation, shared by the models
-    // (orbit/sgp4/ShortPeriodics.h), with the perturbed inclination.
+    // (orbit/sgp4/Periodics.h), with the perturbed inclination.
     const double cosisq = cosip * cosip;
     ShortPeriodInput tail;
     tail.A = am;

@@ -1,10 +1,14 @@
-// The tail that every SGP4 model shares: from the solution of Kepler's
-// equation to position and velocity. The short-period preliminaries, the
-// short-period periodics (step 7 of Spacetrack Report No. 3) and the
-// orientation (steps 8 and 9), with the report's names. The near-Earth
-// models pass the epoch's inclination and its functions, the deep-space
-// model the inclination its lunar-solar periodics perturbed (and X3THM1,
-// X1MTH2, X7THM1 of it), as the 2006 revision does.
+// The tail that every SGP4 model shares, with the report's names: the
+// long-period periodics (step 4 of Spacetrack Report No. 3), and from the
+// solution of Kepler's equation the short-period preliminaries, the
+// short-period periodics and the orientation (steps 6 to 9). Each model
+// brings its mean elements at the time and solves Kepler's equation in
+// between: the classic model by the report's Newton iteration to 1e-10,
+// the revised near-Earth one to 1e-12 with held steps, the deep-space one
+// by Halley's steps to 1e-12. The near-Earth models pass the epoch's
+// inclination and its functions, the deep-space model the inclination its
+// lunar-solar periodics perturbed (and X3THM1, X1MTH2, X7THM1 of it), as
+// the 2006 revision does.
 #pragma once
 
 #include <cmath>
@@ -17,6 +21,21 @@
 #include "timekeeping/Calendar.h"
 
 namespace zentrack {
+
+// Step 4, the long-period periodics, from the mean eccentricity E, the
+// sine and cosine of the argument of perigee OMEGA, the mean semi-major
+// axis A with BETA2 = 1 - E squared (BETA enters only as its square), and
+// the model's XLCOF and AYCOF: AXN, AYN and the term XLL that the mean
+// longitude XL takes (XLT = XL + XLL).
+struct LongPeriodTerms {
+    double AXN, AYN, XLL;
+};
+[[gnu::always_inline]] inline LongPeriodTerms longPeriodics(double E, double sinOMEGA, double cosOMEGA, double A,
+                                                            double BETA2, double XLCOF, double AYCOF) {
+    const double AXN = E * cosOMEGA;
+    const double TEMP = 1.0 / (A * BETA2);
+    return {AXN, E * sinOMEGA + TEMP * AYCOF, TEMP * XLCOF * AXN};
+}
 
 struct ShortPeriodInput {
     // The mean semi-major axis (Earth radii), its inverse and square root,
