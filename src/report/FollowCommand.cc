@@ -553,7 +553,7 @@ void Follower::handle(HamlibDevice& device, const DeviceEvent& e, double now) {
             // with the new offset.
             std::vector<DeviceCommand> out;
             control_.retune(e.request.programTime, out);
-            for (const DeviceCommand& c : out) device.enqueue(c.request);
+            for (const DeviceCommand& c : out) device.enqueue(c.request, steadySeconds());
         }
     }
 }
@@ -628,7 +628,7 @@ int Follower::run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>
     // Where the rotator stands decides between branches of the first plan.
     for (auto& d : devices)
         if (d->kind() == DeviceKind::Rotator) {
-            d->enqueue({"p", AnswerShape::TwoValues, nextTick, 0});
+            d->enqueue({"p", AnswerShape::TwoValues, nextTick, 0}, steadySeconds());
             const double until = steadySeconds() + HamlibDevice::AnswerTimeoutSeconds + 0.5;
             while (d->busy() && d->connected() && steadySeconds() < until && !signals.raised()) {
                 serviceDevices(devices);
@@ -647,7 +647,7 @@ int Follower::run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>
         }
         for (const DeviceCommand& c : out)
             for (auto& d : devices)
-                if (d->kind() == c.device) d->enqueue(c.request);
+                if (d->kind() == c.device) d->enqueue(c.request, steadySeconds());
         serviceDevices(devices);
         drawStatus(now, !out.empty());
         if ((stoppedBy = signals.raised()) != 0) break;
@@ -676,7 +676,7 @@ int Follower::run(FollowClock& clock, std::vector<std::unique_ptr<HamlibDevice>>
         for (auto& d : devices) {
             d->dropQueued();
             for (const DeviceCommand& c : out)
-                if (d->kind() == c.device) d->enqueue(c.request);
+                if (d->kind() == c.device) d->enqueue(c.request, steadySeconds());
         }
         const double until = steadySeconds() + DrainSeconds;
         while (steadySeconds() < until &&

@@ -127,16 +127,18 @@ void HamlibDevice::close() {
     lines_.clear();
 }
 
-void HamlibDevice::enqueue(const DeviceRequest& request) {
+void HamlibDevice::enqueue(const DeviceRequest& request, double monotonic) {
     if (!connection_) return;
-    // A command of the same kind that has not left yet is stale: the new
-    // one takes its place (a daemon slower than a fast simulated clock).
-    // The same question waiting already answers this one.
     const std::string kind = request.text.substr(0, request.text.find(' '));
     if (kind != "S")
         for (DeviceRequest& waiting : queue_)
-            if (waiting.text.substr(0, waiting.text.find(' ')) == kind) {
-                if (request.shape == AnswerShape::Report) waiting = request;
+            if (waiting.text.substr(0, waiting.text.find(' ')) == kind &&
+                (waiting.programTime == request.programTime || monotonic - waiting.queuedAt >= StaleSeconds)) {
+                if (request.shape == AnswerShape::Report) {
+                    const double since = waiting.queuedAt;
+                    waiting = request;
+                    waiting.queuedAt = since;
+                }
                 return;
             }
     if (queue_.size() >= MaxQueue) {
@@ -148,6 +150,7 @@ void HamlibDevice::enqueue(const DeviceRequest& request) {
         if (queue_.size() >= MaxQueue) queue_.pop_front();
     }
     queue_.push_back(request);
+    queue_.back().queuedAt = monotonic;
 }
 
 void HamlibDevice::fail(const std::string& why, double monotonic, std::vector<DeviceEvent>& events) {

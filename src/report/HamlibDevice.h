@@ -52,6 +52,7 @@ struct DeviceRequest {
     AnswerShape shape = AnswerShape::Report;
     double programTime = 0;   // the instant the command was computed for
     std::int64_t context = 0;  // the caller's note (the frequency last sent)
+    double queuedAt = 0;       // real-clock seconds it joined the queue
 };
 
 struct DeviceEvent {
@@ -69,7 +70,7 @@ public:
     static constexpr double AnswerTimeoutSeconds = 3.0;
     static constexpr double ReconnectSeconds = 3.0;
     static constexpr std::size_t MaxLineBytes = 256;
-    static constexpr std::size_t MaxQueue = 64;
+    static constexpr std::size_t MaxQueue = 4096;
 
     HamlibDevice(DeviceKind kind, std::string address, LineConnector connector);
 
@@ -81,11 +82,15 @@ public:
     bool open(std::string& error);
     void close();
 
-    // Adds a request (dropped while disconnected). A command of the same
-    // kind (its letter) still waiting to be sent is replaced in its place:
-    // it would be stale; the same question waiting makes a new one
-    // needless. The oldest question makes way when the queue is full.
-    void enqueue(const DeviceRequest& request);
+    // Adds a request at monotonic (real-clock seconds; dropped while
+    // disconnected). A command of the same kind (its letter) computed for
+    // the same instant, or waiting for StaleSeconds already (a daemon
+    // slower than a fast simulated clock), is replaced in its place: it
+    // would be stale; such a question makes a new one needless. A daemon
+    // that keeps up gets every command. The oldest question makes way
+    // when the queue is full.
+    static constexpr double StaleSeconds = 0.5;
+    void enqueue(const DeviceRequest& request, double monotonic = 0);
     // Drops the requests not sent yet (the one sent still gets its answer).
     void dropQueued() { queue_.clear(); }
     bool busy() const { return waiting_.has_value() || !queue_.empty(); }

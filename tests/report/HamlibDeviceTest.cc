@@ -173,17 +173,41 @@ TEST(HamlibDevice, ANewerCommandReplacesAnUnsentOneOfItsKind) {
     std::string error;
     ASSERT_TRUE(d.open(error));
     std::vector<DeviceEvent> events;
-    d.enqueue({"F 437000000", AnswerShape::Report, 0, 0});
+    d.enqueue({"F 437000000", AnswerShape::Report, 0, 0}, 0);
     d.service(0, events);
-    for (const char* text : {"F 437000010", "I 145900000", "F 437000020", "I 145899990"})
-        d.enqueue({text, AnswerShape::Report, 0, 0});
+    // Computed for instants 1 and 2, the second a second of real time
+    // later: the first waited too long and is stale.
+    d.enqueue({"F 437000010", AnswerShape::Report, 1, 0}, 1);
+    d.enqueue({"I 145900000", AnswerShape::Report, 1, 0}, 1);
+    d.enqueue({"F 437000020", AnswerShape::Report, 2, 0}, 2);
+    d.enqueue({"I 145899990", AnswerShape::Report, 2, 0}, 2);
+    // The waiting one stays stale: a newer one replaces it again.
+    d.enqueue({"F 437000030", AnswerShape::Report, 3, 0}, 2.1);
     std::size_t answered = 0;
     for (int k = 1; k < 10; ++k) {
         if (s.sent.size() > answered) s.arriving.push_back({"RPRT 0"}), ++answered;
         d.service(k, events);
     }
     // The first went at once; of the rest only the newest of each kind.
-    EXPECT_EQ(s.sent, (std::vector<std::string>{"F 437000000", "F 437000020", "I 145899990"}));
+    EXPECT_EQ(s.sent, (std::vector<std::string>{"F 437000000", "F 437000030", "I 145899990"}));
+}
+
+TEST(HamlibDevice, ADaemonThatKeepsUpGetsEveryCommand) {
+    Script s;
+    HamlibDevice d(DeviceKind::Radio, "127.0.0.1:4532", connectorFor(s));
+    std::string error;
+    ASSERT_TRUE(d.open(error));
+    std::vector<DeviceEvent> events;
+    d.enqueue({"F 437000000", AnswerShape::Report, 1, 0}, 0);
+    d.service(0, events);
+    d.enqueue({"F 437000010", AnswerShape::Report, 2, 0}, 0.01);
+    d.enqueue({"F 437000020", AnswerShape::Report, 3, 0}, 0.02);
+    std::size_t answered = 0;
+    for (int k = 1; k < 10; ++k) {
+        if (s.sent.size() > answered) s.arriving.push_back({"RPRT 0"}), ++answered;
+        d.service(0.02 + k * 0.01, events);
+    }
+    EXPECT_EQ(s.sent, (std::vector<std::string>{"F 437000000", "F 437000010", "F 437000020"}));
 }
 
 TEST(HamlibDevice, RefusedAtTheStart) {

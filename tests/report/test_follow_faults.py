@@ -120,6 +120,24 @@ def main():
         check(len([x for x in steps if x > 400]) == 1 and min(steps) > -100, "dial: steps", steps)
         print("dial turned: offset +500 Hz kept, %d frequencies" % len(downs))
 
+        # The simulated clock's speed changes nothing: with daemons that keep
+        # up, x120 and x600 send the same commands for the same instants.
+        sent = {}
+        for speed in ("120", "600"):
+            rot, rig = FakeDaemon(), FakeDaemon()
+            run, log, _ = follow(zentrack, workdir, ["--rotator", "127.0.0.1:%d" % rot.port, "--radio",
+                                                     "127.0.0.1:%d" % rig.port, "--downlink", "437800000", "--uplink",
+                                                     "145990000"], speed=speed)
+            rot.close()
+            rig.close()
+            check(run.returncode == 0, "speed", speed, run.stderr)
+            sent[speed] = {d: [(e["time"], e["sent"]) for e in log if "sent" in e and e["device"] == d]
+                           for d in ("rotator", "radio")}
+        for device in ("rotator", "radio"):
+            check(sent["120"][device] == sent["600"][device], "speed: the", device, "got other commands")
+        print("x120 and x600: the same %d rotator and %d radio commands" % (len(sent["600"]["rotator"]),
+                                                                           len(sent["600"]["radio"])))
+
         # SIGINT and SIGTERM: S, the park position, status 0.
         for sig in (signal.SIGINT, signal.SIGTERM):
             d = FakeDaemon()
