@@ -16,6 +16,7 @@ using testing::WorkDir;
 TEST(HelpOutput, AFullStandardOutputEndsWithStatus1) {
     const std::vector<std::string> cases[] = {
         {"--help"}, {"--version"}, {"elements", "--help"}, {"passes", "--help"}, {"ephemeris", "--help"},
+        {"follow", "--help"},
     };
     for (const std::vector<std::string>& args : cases) {
         WorkDir dir;
