@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Earth.h"
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/reference/Sgp4Reference.h"
 #include "orbit/sgp4/OrbitErrors.h"
@@ -94,10 +95,17 @@ void compare(const Case& c, Sgp4Model model, Worst& worst) {
         const double dr = distance(actual.satellitePositionKm, expected.positionKm);
         const double dv = distance(actual.satelliteVelocityKms, expected.velocityKms);
         const double r = length(expected.positionKm), v = length(expected.velocityKms);
-        EXPECT_LE(dr, PositionToleranceKm + (RelativeTolerance + rounding) * r) << where;
-        EXPECT_LE(dv, VelocityToleranceKms + (RelativeTolerance + rounding) * v) << where;
+        // A rounding of the mean anomaly moves the position by its rate
+        // with the mean anomaly, the speed over the mean motion (above the
+        // radius near the perigee of an eccentric orbit), and the velocity
+        // by the gravity over the mean motion.
+        const double secondsPerRadian = 60.0 / state.coefficients().XNODP;
+        const double positionScale = std::max(r, v * secondsPerRadian);
+        const double velocityScale = std::max(v, Wgs72MuKm3PerS2 / (r * r) * secondsPerRadian);
+        EXPECT_LE(dr, PositionToleranceKm + RelativeTolerance * r + rounding * positionScale) << where;
+        EXPECT_LE(dv, VelocityToleranceKms + RelativeTolerance * v + rounding * velocityScale) << where;
         // The largest differences are reported where the fixed bounds hold.
-        if ((RelativeTolerance + rounding) * r < PositionToleranceKm) {
+        if (RelativeTolerance * r + rounding * positionScale < PositionToleranceKm) {
             if (dr > worst.position) {
                 worst.position = dr;
                 worst.where = where;
@@ -252,6 +260,47 @@ std::vector<Case> randomCases() {
 }
 
 TEST(Sgp4Differential, RandomSetsAroundEveryThreshold) { compareAll(randomCases(), "random sets"); }
+
+// Sets at the decision edges of Kepler's equation, where random times
+// rarely fall. The second Newton step is predicted from the first when the
+// eccentricity bound |AXN| + |AYN| is below 0.5, the first step below 1e-2
+// and the prediction's error bound small and far from the tolerance; the
+// first step is small only where the mean anomaly is near perigee (0) or
+// apogee (pi). Times are placed at mean anomalies k pi + d, d from 1e-8 to
+// 0.1 radians on either side, for eccentricities on both sides of 0.5, so
+// that the first step runs through 1e-2 and the second through the
+// tolerance (1e-10 classic, 1e-12 revised). Drag-free and with drag, low
+// and high perigees.
+std::vector<Case> keplerEdgeCases() {
+    std::vector<Case> cases;
+    const double eccentricities[] = {0.01, 0.1, 0.3, 0.45, 0.49, 0.499, 0.5, 0.501, 0.55, 0.7, 0.85};
+    int n = 0;
+    for (double e : eccentricities) {
+        for (double perigee : {1.05, 1.5}) {
+            for (double bstar : {0.0, 1e-4}) {
+                // The mean motion of the semi-major axis perigee / (1 - e).
+                const double a = perigee / (1.0 - e);
+                const double revPerDay = 0.0743669161 / std::pow(a, 1.5) * 1440.0 / (2.0 * 3.14159265358979323846);
+                const double raan = 37.0 * ++n, argPerigee = 11.0 + 53.0 * n;
+                const ElementSet set = setOf(63.4 - 7.0 * n, e, revPerDay, bstar, std::fmod(raan, 360.0),
+                                             std::fmod(argPerigee, 360.0), 0.0);
+                const double rate = initialiseSgp4(set, Sgp4Model::Revised).coefficients().XMDOT;
+                Case c{"Kepler edge e=" + std::to_string(e) + " perigee=" + std::to_string(perigee) +
+                           " B*=" + std::to_string(bstar),
+                       set, {}};
+                for (int k : {0, 1, 2, 3, 40, -41}) {
+                    for (double d = 1e-8; d < 0.1; d *= 1.6) {
+                        for (double sign : {-1.0, 1.0}) c.minutes.push_back((k * 3.14159265358979323846 + sign * d) / rate);
+                    }
+                }
+                cases.push_back(c);
+            }
+        }
+    }
+    return cases;
+}
+
+TEST(Sgp4Differential, KeplerDecisionEdges) { compareAll(keplerEdgeCases(), "Kepler decision edges"); }
 
 }  // namespace
 }  // namespace zentrack
