@@ -18,6 +18,7 @@
 #include "core/Earth.h"
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/reference/Sgp4Reference.h"
+#include "orbit/sgp4/KeplerNearEarth.h"
 #include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/sgp4/Sgp4DeepSpace.h"
 
@@ -301,6 +302,105 @@ std::vector<Case> keplerEdgeCases() {
 }
 
 TEST(Sgp4Differential, KeplerDecisionEdges) { compareAll(keplerEdgeCases(), "Kepler decision edges"); }
+
+// The predicted second Newton step against the passes it stands for
+// (keplerPasses, itself held to the transcription by the tables above),
+// on Kepler's equation in the propagator's form with the first pass from
+// EW = CAPU. Where the prediction is taken it claims the passes' EW to
+// well below its rounding, so the sines and cosines must agree to a few
+// units in their last place. A step that lands on the other side of the
+// tolerance, or a predicted step off by more than the rounding, shows as
+// a difference of the step's size (up to 1e-10 or 1e-12 radians, the
+// tolerances; about 1e-6 km at the radius) or of the series left out. The
+// cases: eccentricities on both sides of the bound 0.5, CAPU at 1e-8 to
+// 0.1 radians from perigee and apogee (first steps through 1e-2), and at
+// the points where the second step equals the tolerance, found by
+// bisection, with their neighbours a few units in the last place away.
+TEST(Sgp4Differential, PredictedKeplerStepAgreesWithThePasses) {
+    constexpr double Pi = 3.14159265358979323846;
+    struct Solver {
+        double tolerance, maxStep;
+    };
+    const Solver solvers[] = {{sgp4::KEPLER_TOLERANCE, HUGE_VAL}, {1e-12, 0.95}};
+    int predicted = 0, compared = 0;
+    double largest = 0;
+    std::mt19937_64 random(1902);
+    for (const Solver& solver : solvers) {
+        for (double e : {0.01, 0.1, 0.3, 0.45, 0.49, 0.4999, 0.5, 0.5001, 0.55, 0.7, 0.9}) {
+            for (int k = 0; k < 4; ++k) {
+                const double argument = std::uniform_real_distribution<double>(0, 2 * Pi)(random);
+                const double AXN = e * std::cos(argument), AYN = e * std::sin(argument);
+                const double side = (k % 2) * Pi;  // perigee or apogee
+                // The propagator's first pass from EW = CAPU, and (for the
+                // bisection) the passes' own second step.
+                struct First {
+                    double sinE, cosE, ESINE1, ECOSE1, slope1, step1;
+                };
+                auto first = [&](double CAPU) {
+                    First f;
+                    f.sinE = std::sin(CAPU);
+                    f.cosE = std::cos(CAPU);
+                    f.ESINE1 = AXN * f.sinE - AYN * f.cosE;
+                    f.ECOSE1 = AXN * f.cosE + AYN * f.sinE;
+                    f.slope1 = 1.0 - f.ECOSE1;
+                    f.step1 = f.ESINE1 / f.slope1;
+                    return f;
+                };
+                auto secondStep = [&](double CAPU) {
+                    const First f = first(CAPU);
+                    const double EW = CAPU + f.step1;
+                    const double sinE = std::sin(EW), cosE = std::cos(EW);
+                    return ((CAPU - EW) + (AXN * sinE - AYN * cosE)) / (1.0 - (AXN * cosE + AYN * sinE));
+                };
+                std::vector<double> offsets;
+                for (double d = 1e-8; d < 0.1; d *= 1.3) offsets.insert(offsets.end(), {d, -d});
+                for (double sign : {-1.0, 1.0}) {
+                    // The second step grows with the offset: bisect (in the
+                    // logarithm) for where it crosses the tolerance.
+                    double lo = std::log(1e-8), hi = std::log(0.1);
+                    const auto above = [&](double logD) {
+                        return std::fabs(secondStep(argument + side + sign * std::exp(logD))) > solver.tolerance;
+                    };
+                    if (above(lo) || !above(hi)) continue;
+                    for (int i = 0; i < 80; ++i) {
+                        const double mid = 0.5 * (lo + hi);
+                        (above(mid) ? hi : lo) = mid;
+                    }
+                    double d = sign * std::exp(hi);
+                    for (int ulp = 0; ulp < 6; ++ulp) {
+                        offsets.push_back(d);
+                        d = std::nextafter(d, sign * HUGE_VAL);
+                    }
+                    d = sign * std::exp(lo);
+                    for (int ulp = 0; ulp < 6; ++ulp) {
+                        offsets.push_back(d);
+                        d = std::nextafter(d, 0.0);
+                    }
+                }
+                for (double offset : offsets) {
+                    const double CAPU = argument + side + offset;
+                    const First f = first(CAPU);
+                    if (!(std::fabs(f.step1) > solver.tolerance)) continue;
+                    double sinP = f.sinE, cosP = f.cosE, sinQ = f.sinE, cosQ = f.cosE;
+                    keplerPasses(CAPU, AXN, AYN, f.step1, sinQ, cosQ, solver.tolerance, solver.maxStep);
+                    ++compared;
+                    if (!predictedKeplerPasses(CAPU, AXN, AYN, f.ESINE1, f.ECOSE1, f.slope1, f.step1, sinP, cosP,
+                                               solver.tolerance)) {
+                        continue;
+                    }
+                    ++predicted;
+                    const double difference = std::max(std::fabs(sinP - sinQ), std::fabs(cosP - cosQ));
+                    largest = std::max(largest, difference);
+                    EXPECT_LE(difference, 1e-15) << "e=" << e << " tolerance=" << solver.tolerance
+                                                 << " CAPU offset=" << offset;
+                }
+            }
+        }
+    }
+    std::printf("Kepler predictor: %d of %d first steps predicted, largest difference %.3g\n", predicted, compared,
+                largest);
+    EXPECT_GT(predicted, compared / 10);
+}
 
 }  // namespace
 }  // namespace zentrack
