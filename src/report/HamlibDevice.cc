@@ -1,5 +1,6 @@
 #include "report/HamlibDevice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "report/BatchCommand.h"
@@ -130,17 +131,21 @@ void HamlibDevice::close() {
 void HamlibDevice::enqueue(const DeviceRequest& request, double monotonic) {
     if (!connection_) return;
     const std::string kind = request.text.substr(0, request.text.find(' '));
+    auto sameKind = [&](const DeviceRequest& r) { return r.text.substr(0, r.text.find(' ')) == kind; };
+    // Behind: the oldest request has waited too long. Then each kind keeps
+    // one request, the newest, in the place of the first.
+    const bool behind = !queue_.empty() && monotonic - queue_.front().queuedAt >= StaleSeconds;
     if (kind != "S")
-        for (DeviceRequest& waiting : queue_)
-            if (waiting.text.substr(0, waiting.text.find(' ')) == kind &&
-                (waiting.programTime == request.programTime || monotonic - waiting.queuedAt >= StaleSeconds)) {
-                if (request.shape == AnswerShape::Report) {
-                    const double since = waiting.queuedAt;
-                    waiting = request;
-                    waiting.queuedAt = since;
-                }
-                return;
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (!sameKind(*it) || (it->programTime != request.programTime && !behind)) continue;
+            if (request.shape == AnswerShape::Report) {
+                const double since = it->queuedAt;
+                *it = request;
+                it->queuedAt = since;
             }
+            queue_.erase(std::remove_if(std::next(it), queue_.end(), sameKind), queue_.end());
+            return;
+        }
     if (queue_.size() >= MaxQueue) {
         for (auto it = queue_.begin(); it != queue_.end(); ++it)
             if (it->shape != AnswerShape::Report) {

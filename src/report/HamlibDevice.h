@@ -84,11 +84,11 @@ public:
 
     // Adds a request at monotonic (real-clock seconds; dropped while
     // disconnected). A command of the same kind (its letter) computed for
-    // the same instant, or waiting for StaleSeconds already (a daemon
-    // slower than a fast simulated clock), is replaced in its place: it
-    // would be stale; such a question makes a new one needless. A daemon
-    // that keeps up gets every command. The oldest question makes way
-    // when the queue is full.
+    // the same instant is replaced in its place; such a question makes a
+    // new one needless. When the oldest request has waited StaleSeconds
+    // (a daemon slower than a fast simulated clock) every kind keeps only
+    // its newest request: the others would be stale. A daemon that keeps
+    // up gets every command.
     static constexpr double StaleSeconds = 0.5;
     void enqueue(const DeviceRequest& request, double monotonic = 0);
     // Drops the requests not sent yet (the one sent still gets its answer).
