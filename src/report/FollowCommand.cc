@@ -16,6 +16,7 @@
 #include "platform/PosixIo.h"
 #include "platform/StopSignals.h"
 #include "platform/TcpLine.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
@@ -41,21 +42,7 @@ constexpr double RedrawSeconds = 0.25;
 
 void report(std::ostream& err, const std::string& text) { err << "zentrack follow: " << text << "\n"; }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string fixed(double v, int decimals) {
-    std::string picture = "############";
-    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
-    return trimmed(formatPicture(picture, v));
-}
-
-std::string signedFixed(double v, int decimals) { return (v >= 0 ? "+" : "") + fixed(v, decimals); }
-
-std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string signedFixed(double v, int decimals) { return (v >= 0 ? "+" : "") + formatFixed(v, decimals); }
 
 // Program time (Unix seconds, UTC) as text.
 CivilDateTime civilOf(double unixSeconds) {
@@ -63,10 +50,10 @@ CivilDateTime civilOf(double unixSeconds) {
 }
 std::string clockText(double unixSeconds) {
     const CivilDateTime c = civilOf(unixSeconds);
-    return twoDigits(c.hour) + ":" + twoDigits(c.minute) + ":" + twoDigits(c.second);
+    return zeroPadded(c.hour, 2) + ":" + zeroPadded(c.minute, 2) + ":" + zeroPadded(c.second, 2);
 }
 std::string dateText(const CivilDateTime& c) {
-    return std::to_string(c.year) + "-" + twoDigits(c.month) + "-" + twoDigits(c.day);
+    return std::to_string(c.year) + "-" + zeroPadded(c.month, 2) + "-" + zeroPadded(c.day, 2);
 }
 std::string isoMillis(double unixSeconds) {
     const CivilDateTime c = civilOf(unixSeconds);
@@ -76,9 +63,9 @@ std::string isoMillis(double unixSeconds) {
 }
 std::string durationText(double seconds) {
     const long s = std::max(0L, std::lround(seconds));
-    return (s >= 3600 ? std::to_string(s / 3600) + ":" + twoDigits(static_cast<int>(s / 60 % 60))
+    return (s >= 3600 ? std::to_string(s / 3600) + ":" + zeroPadded(static_cast<int>(s / 60 % 60), 2)
                       : std::to_string(s / 60)) +
-           ":" + twoDigits(static_cast<int>(s % 60));
+           ":" + zeroPadded(static_cast<int>(s % 60), 2);
 }
 
 JulianDay julianDayOf(double unixSeconds) { return UnixEpochJulianDay + unixSeconds / 86400.0; }
@@ -281,9 +268,9 @@ bool parseFollowArguments(const std::vector<std::string>& args, FollowRequest& r
         const RotatorLimits& l = s.limits;
         if (park->azimuthDeg < l.azimuthMinDeg || park->azimuthDeg > l.azimuthMaxDeg || park->elevationDeg < 0 ||
             park->elevationDeg > l.elevationMaxDeg) {
-            error = "--park " + fixed(park->azimuthDeg, 2) + "," + fixed(park->elevationDeg, 2) +
-                    " lies outside the rotator's range (azimuth " + fixed(l.azimuthMinDeg, 0) + " to " +
-                    fixed(l.azimuthMaxDeg, 0) + ", elevation 0 to " + fixed(l.elevationMaxDeg, 0) + ")";
+            error = "--park " + formatFixed(park->azimuthDeg, 2) + "," + formatFixed(park->elevationDeg, 2) +
+                    " lies outside the rotator's range (azimuth " + formatFixed(l.azimuthMinDeg, 0) + " to " +
+                    formatFixed(l.azimuthMaxDeg, 0) + ", elevation 0 to " + formatFixed(l.elevationMaxDeg, 0) + ")";
             return false;
         }
         s.park = park;
@@ -397,17 +384,17 @@ std::string Follower::planText() const {
                ": the rotator turns round";
     }
     if (p.branchOffsetDeg != 0)
-        return "azimuth branch " + signedFixed(p.branchOffsetDeg, 0) + " (" + fixed(p.azimuths.front(), 0) + " to " +
-               fixed(p.azimuths.back(), 0) + "), no end stop";
+        return "azimuth branch " + signedFixed(p.branchOffsetDeg, 0) + " (" + formatFixed(p.azimuths.front(), 0) + " to " +
+               formatFixed(p.azimuths.back(), 0) + "), no end stop";
     return "normal path, no end stop";
 }
 
 std::string Follower::passText() const {
     if (!pass_) return "";
     const Pass& p = pass_->pass;
-    return "AOS " + clockText(pass_->aos) + " az " + fixed(p.aos.azimuthDeg, 0) + ", TCA " + clockText(pass_->tca) +
-           " el " + fixed(p.tca.elevationDeg, 1) + ", LOS " + clockText(pass_->los) + " az " +
-           fixed(p.los.azimuthDeg, 0);
+    return "AOS " + clockText(pass_->aos) + " az " + formatFixed(p.aos.azimuthDeg, 0) + ", TCA " + clockText(pass_->tca) +
+           " el " + formatFixed(p.tca.elevationDeg, 1) + ", LOS " + clockText(pass_->los) + " az " +
+           formatFixed(p.los.azimuthDeg, 0);
 }
 
 bool Follower::planNext(double start) {
@@ -456,8 +443,8 @@ bool Follower::planNext(double start) {
         event(start, "plan: " + planText());
         return true;
     }
-    event(from, name_ + " has no pass above " + fixed(r_.minElevationDeg, 1) + " degrees within " +
-                    fixed(SearchDays, 0) + " days");
+    event(from, name_ + " has no pass above " + formatFixed(r_.minElevationDeg, 1) + " degrees within " +
+                    formatFixed(SearchDays, 0) + " days");
     return false;
 }
 
@@ -482,7 +469,7 @@ void Follower::tick(double s, std::vector<DeviceCommand>& out) {
     if (!after) return;
     event(s, "LOS");
     control_.park(s, out);
-    if (r_.settings.park) event(s, "parking at " + fixed(r_.settings.park->azimuthDeg, 2) + " " + fixed(r_.settings.park->elevationDeg, 2));
+    if (r_.settings.park) event(s, "parking at " + formatFixed(r_.settings.park->azimuthDeg, 2) + " " + formatFixed(r_.settings.park->elevationDeg, 2));
     ++passesDone_;
     if (r_.passes > 0 && passesDone_ >= r_.passes) {
         finished_ = true;
@@ -511,7 +498,7 @@ void Follower::handle(HamlibDevice& device, const DeviceEvent& e, double now) {
         case DeviceEvent::Kind::Fault:
             state = "connection lost";
             event(now, who + ": " + e.text + "; connection closed, trying again every " +
-                           fixed(HamlibDevice::ReconnectSeconds, 0) + " s");
+                           formatFixed(HamlibDevice::ReconnectSeconds, 0) + " s");
             return;
         case DeviceEvent::Kind::Answered: break;
     }
@@ -537,8 +524,8 @@ void Follower::handle(HamlibDevice& device, const DeviceEvent& e, double now) {
             lagSince_ = now;
         } else if (!lagWarned_ && now - *lagSince_ >= LagSeconds) {
             lagWarned_ = true;
-            event(now, "warning: the rotator lags " + fixed(lag, 1) + " degrees behind the target for " +
-                           fixed(now - *lagSince_, 0) + " s");
+            event(now, "warning: the rotator lags " + formatFixed(lag, 1) + " degrees behind the target for " +
+                           formatFixed(now - *lagSince_, 0) + " s");
         }
     } else if ((e.request.text == "f" || e.request.text == "i") && v.size() == 1) {
         const bool down = e.request.text == "f";
@@ -566,21 +553,21 @@ void Follower::drawStatus(double now, bool force) {
     std::vector<std::string> lines;
     const CivilDateTime c = civilOf(now);
     lines.push_back("ZENTRACK follow  " + name_ + "   " + dateText(c) + " " + clockText(now) + " UTC" +
-                    (clock_ && clock_->speed() != 1 ? "  x" + fixed(clock_->speed(), 0) : ""));
+                    (clock_ && clock_->speed() != 1 ? "  x" + formatFixed(clock_->speed(), 0) : ""));
     const LookSample& l = current_.look;
     if (pass_) {
-        lines.push_back("Satellite  az " + fixed(l.azimuthDeg, 2) + "  el " + fixed(l.elevationDeg, 2) + "  range " +
-                        fixed(l.rangeKm, 1) + " km  rate " + fixed(current_.rangeRateKms, 3) + " km/s");
+        lines.push_back("Satellite  az " + formatFixed(l.azimuthDeg, 2) + "  el " + formatFixed(l.elevationDeg, 2) + "  range " +
+                        formatFixed(l.rangeKm, 1) + " km  rate " + formatFixed(current_.rangeRateKms, 3) + " km/s");
         if (now < pass_->aos) lines.push_back("Pass       AOS in " + durationText(pass_->aos - now) + "   " + passText());
         else lines.push_back("Pass       LOS in " + durationText(pass_->los - now) + "   " + passText());
         lines.push_back("Plan       " + planText());
     }
     if (r_.settings.rotator) {
         const Pointing& t = control_.target();
-        std::string s = "Rotator    target " + fixed(t.azimuthDeg, 2) + " " + fixed(t.elevationDeg, 2);
+        std::string s = "Rotator    target " + formatFixed(t.azimuthDeg, 2) + " " + formatFixed(t.elevationDeg, 2);
         if (reported_)
-            s += "  reports " + fixed(reported_->azimuthDeg, 2) + " " + fixed(reported_->elevationDeg, 2) + "  lag " +
-                 fixed(std::max(std::fabs(wrap180(reported_->azimuthDeg - t.azimuthDeg)),
+            s += "  reports " + formatFixed(reported_->azimuthDeg, 2) + " " + formatFixed(reported_->elevationDeg, 2) + "  lag " +
+                 formatFixed(std::max(std::fabs(wrap180(reported_->azimuthDeg - t.azimuthDeg)),
                                 std::fabs(reported_->elevationDeg - t.elevationDeg)),
                        1);
         if (!deviceState_[0].empty()) s += "  [" + deviceState_[0] + "]";
@@ -591,9 +578,9 @@ void Follower::drawStatus(double now, bool force) {
         std::string s = "Radio    ";
         auto link = [&](const char* label, double nominal, std::int64_t wanted, std::int64_t reported) {
             if (nominal <= 0) return;
-            s += std::string("  ") + label + " " + fixed(static_cast<double>(wanted), 0) + " Hz (" +
+            s += std::string("  ") + label + " " + formatFixed(static_cast<double>(wanted), 0) + " Hz (" +
                  signedFixed(static_cast<double>(wanted) - nominal, 0) + ")";
-            if (reported) s += " reads " + fixed(static_cast<double>(reported), 0);
+            if (reported) s += " reads " + formatFixed(static_cast<double>(reported), 0);
         };
         link("down", r_.settings.downlinkHz, control_.wantedDownlinkHz(), reportedDown_);
         link("up", r_.settings.uplinkHz, control_.wantedUplinkHz(), reportedUp_);

@@ -14,6 +14,7 @@
 #include "orbit/SunPosition.h"
 #include "platform/HostFileSystem.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Trimmed.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
 #include "report/BatchOutput.h"
@@ -35,36 +36,18 @@ constexpr const char* CoastFileName = "ZENTRACK.CST";
 
 void report(std::ostream& err, const std::string& text) { reportError(err, "map", text); }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string fixed(double v, int decimals) {
-    std::string picture = "##########";
-    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
-    return trimmed(formatPicture(picture, v));
-}
-
-std::string digits(int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
-}
-
 CivilDateTime civilOf(JulianDay jd) {
     const double seconds = std::round((jd - UnixEpochJulianDay) * 86400.0);
     return fromCivilMicros(static_cast<CivilMicros>(seconds) * 1000000);
 }
 
 std::string dateTimeText(const CivilDateTime& c, char between = ' ') {
-    return digits(c.year, 4) + "-" + digits(c.month, 2) + "-" + digits(c.day, 2) + between + digits(c.hour, 2) + ":" +
-           digits(c.minute, 2) + ":" + digits(c.second, 2);
+    return zeroPadded(c.year, 4) + "-" + zeroPadded(c.month, 2) + "-" + zeroPadded(c.day, 2) + between + zeroPadded(c.hour, 2) + ":" +
+           zeroPadded(c.minute, 2) + ":" + zeroPadded(c.second, 2);
 }
 
-std::string latitudeText(double lat) { return fixed(std::fabs(lat), 2) + (lat >= 0 ? " N" : " S"); }
-std::string longitudeText(double lon) { return fixed(std::fabs(lon), 2) + (lon >= 0 ? " E" : " W"); }
+std::string latitudeText(double lat) { return formatFixed(std::fabs(lat), 2) + (lat >= 0 ? " N" : " S"); }
+std::string longitudeText(double lon) { return formatFixed(std::fabs(lon), 2) + (lon >= 0 ? " E" : " W"); }
 
 GeoPoint subPoint(const Vector3& p) {
     return {std::atan2(p.z, std::hypot(p.x, p.y)) / Degree, std::atan2(p.y, p.x) / Degree};
@@ -282,7 +265,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
         if (offset != 0.0 && !zone.empty()) when += ", " + dateTimeText(civilOf(utc + offset / 86400.0)) + " " + zone;
         map.title.push_back(when);
         map.title.push_back("Below the satellite " + latitudeText(map.satellite.latitudeDeg) + "  " +
-                            longitudeText(map.satellite.longitudeDeg) + ", height " + fixed(height, 0) + " km");
+                            longitudeText(map.satellite.longitudeDeg) + ", height " + formatFixed(height, 0) + " km");
     } catch (const OrbitDecayedError&) {
         report(io.err, satellite.name + ": orbit cannot be computed at " + dateTimeText(civilOf(utc), 'T') + "Z");
         return 1;
@@ -295,7 +278,7 @@ int runMap(const MapRequest& r, FileSystem& settingsFiles, FileSystem& elementFi
         map.legend.push_back("Sun overhead at " + latitudeText(map.subsolar.latitudeDeg) + "  " +
                              longitudeText(map.subsolar.longitudeDeg));
     }
-    map.legend.push_back("Footprint: elevation 0\xC2\xB0, radius " + fixed(map.footprintRadiusDeg, 2) + "\xC2\xB0");
+    map.legend.push_back("Footprint: elevation 0\xC2\xB0, radius " + formatFixed(map.footprintRadiusDeg, 2) + "\xC2\xB0");
     map.legend.push_back("Site: " + (state.site.siteName == "--site" ? std::string() : trimmed(state.site.siteName) + ", ") +
                          latitudeText(map.site.latitudeDeg) + "  " + longitudeText(map.site.longitudeDeg));
 

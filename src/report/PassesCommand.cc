@@ -71,17 +71,11 @@ CivilDateTime civilOf(JulianDay jd, double roundToSeconds) {
     return fromCivilMicros(static_cast<CivilMicros>(std::llround(rounded * 1e6)));
 }
 
-std::string digits(int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
-}
-
 std::string dateText(const CivilDateTime& c) {
-    return digits(c.year, 4) + "-" + digits(c.month, 2) + "-" + digits(c.day, 2);
+    return zeroPadded(c.year, 4) + "-" + zeroPadded(c.month, 2) + "-" + zeroPadded(c.day, 2);
 }
 std::string clockText(const CivilDateTime& c) {
-    return digits(c.hour, 2) + ":" + digits(c.minute, 2) + ":" + digits(c.second, 2);
+    return zeroPadded(c.hour, 2) + ":" + zeroPadded(c.minute, 2) + ":" + zeroPadded(c.second, 2);
 }
 
 // ISO 8601 UTC with tenths of a second: 2026-12-21T03:04:05.6Z.
@@ -92,23 +86,16 @@ std::string isoTenths(JulianDay utc) {
 // ISO 8601 UTC with milliseconds: 2026-12-21T03:04:05.678Z.
 std::string isoMillis(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 0.001);
-    return dateText(c) + "T" + clockText(c) + "." + digits(c.micros / 1000, 3) + "Z";
+    return dateText(c) + "T" + clockText(c) + "." + zeroPadded(c.micros / 1000, 3) + "Z";
 }
 std::string isoSeconds(JulianDay utc) {
     const CivilDateTime c = civilOf(utc, 1.0);
     return dateText(c) + "T" + clockText(c) + "Z";
 }
 
-// A number with a fixed count of decimals, through the program's pictures.
-std::string fixed(double v, int decimals) {
-    std::string picture = "##########";
-    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
-    return trimmed(formatPicture(picture, v));
-}
-
 // An azimuth with three decimals, 0 <= az < 360 also after rounding.
 std::string azimuthText(double az) {
-    const std::string t = fixed(az, 3);
+    const std::string t = formatFixed(az, 3);
     return t == "360.000" ? "0.000" : t;
 }
 
@@ -137,9 +124,9 @@ std::string azimuthColumn(double az) {
 
 std::string durationText(double seconds) {
     const long s = std::lround(seconds);
-    std::string t = s >= 3600 ? std::to_string(s / 3600) + ":" + digits(static_cast<int>(s / 60 % 60), 2)
+    std::string t = s >= 3600 ? std::to_string(s / 3600) + ":" + zeroPadded(static_cast<int>(s / 60 % 60), 2)
                               : std::to_string(s / 60);
-    t += ":" + digits(static_cast<int>(s % 60), 2);
+    t += ":" + zeroPadded(static_cast<int>(s % 60), 2);
     return std::string(t.size() < 8 ? 8 - t.size() : 0, ' ') + t;
 }
 
@@ -361,7 +348,7 @@ struct Output {
 
     JulianDay shown(JulianDay utc) const { return utc + offsetSeconds / 86400.0; }
     std::string endUtc() const { return isoSeconds(run.startUtc + run.days); }
-    std::string degreesText() const { return fixed(run.minElevationDeg, 1); }
+    std::string degreesText() const { return formatFixed(run.minElevationDeg, 1); }
 
     std::string notice(const std::string& name, const JobResult& r) const {
         if (r.steady == SteadyView::NeverRises)
@@ -391,7 +378,7 @@ struct Output {
         if (!job.elementSet) return id;
         if (job.catalogueNumber) id.number = std::to_string(*job.catalogueNumber);
         id.epoch = isoMillis(job.elements.epochJulianDay);
-        id.age = fixed(p.tca.utc - job.elements.epochJulianDay, 3);
+        id.age = formatFixed(p.tca.utc - job.elements.epochJulianDay, 3);
         return id;
     }
 
@@ -420,10 +407,10 @@ struct Output {
         for (const FoundPass& f : all) {
             const Pass& p = f.pass;
             out << csvText(jobs[f.job].name) << ',' << isoTenths(p.aos.utc) << ',' << azimuthText(p.aos.azimuthDeg) << ','
-                << isoTenths(p.tca.utc) << ',' << fixed(p.tca.elevationDeg, 3) << ',' << azimuthText(p.tca.azimuthDeg)
+                << isoTenths(p.tca.utc) << ',' << formatFixed(p.tca.elevationDeg, 3) << ',' << azimuthText(p.tca.azimuthDeg)
                 << ',' << isoTenths(p.los.utc) << ',' << azimuthText(p.los.azimuthDeg) << ','
-                << fixed(p.los.t - p.aos.t, 1) << ',' << fixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
-                << (f.light.sunlitAtTca ? 1 : 0) << ',' << fixed(f.light.sunElevationDeg, 3) << ','
+                << formatFixed(p.los.t - p.aos.t, 1) << ',' << formatFixed(orbitNumberCut(p.aos.orbitNumber), 2) << ','
+                << (f.light.sunlitAtTca ? 1 : 0) << ',' << formatFixed(f.light.sunElevationDeg, 3) << ','
                 << sunlitTime(p, f.light.sunlitFrom) << ',' << sunlitTime(p, f.light.sunlitTo) << ',' << underWay(p);
             const Identity id = identity(jobs[f.job], p);
             out << ',' << id.number << ',' << csvText(id.name) << ',' << id.epoch << ',' << id.age << ','
@@ -440,13 +427,13 @@ struct Output {
             out << (i ? ",\n " : "\n ") << "{\"satellite\": " << jsonText(jobs[f.job].name)
                 << ", \"aos_utc\": " << jsonText(isoTenths(p.aos.utc)) << ", \"aos_azimuth_deg\": "
                 << azimuthText(p.aos.azimuthDeg) << ", \"tca_utc\": " << jsonText(isoTenths(p.tca.utc))
-                << ", \"tca_elevation_deg\": " << fixed(p.tca.elevationDeg, 3)
+                << ", \"tca_elevation_deg\": " << formatFixed(p.tca.elevationDeg, 3)
                 << ", \"tca_azimuth_deg\": " << azimuthText(p.tca.azimuthDeg) << ", \"los_utc\": "
                 << jsonText(isoTenths(p.los.utc)) << ", \"los_azimuth_deg\": " << azimuthText(p.los.azimuthDeg)
-                << ", \"duration_s\": " << fixed(p.los.t - p.aos.t, 1)
-                << ", \"orbit_number\": " << fixed(orbitNumberCut(p.aos.orbitNumber), 2)
+                << ", \"duration_s\": " << formatFixed(p.los.t - p.aos.t, 1)
+                << ", \"orbit_number\": " << formatFixed(orbitNumberCut(p.aos.orbitNumber), 2)
                 << ", \"sunlit_at_tca\": " << (f.light.sunlitAtTca ? 1 : 0)
-                << ", \"sun_elevation_deg\": " << fixed(f.light.sunElevationDeg, 3)
+                << ", \"sun_elevation_deg\": " << formatFixed(f.light.sunElevationDeg, 3)
                 << ", \"sunlit_from_utc\": " << optionalText(sunlitTime(p, f.light.sunlitFrom))
                 << ", \"sunlit_to_utc\": " << optionalText(sunlitTime(p, f.light.sunlitTo))
                 << ", \"under_way\": " << optionalText(underWay(p));
@@ -473,7 +460,7 @@ struct Output {
         out << trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg)))
             << (site.siteLatitudeDeg >= 0 ? " N  " : " S  ")
             << trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg)))
-            << (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") << fixed(site.siteElevationM, 0) << " m, "
+            << (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") << formatFixed(site.siteElevationM, 0) << " m, "
             << (run.siteModel == SiteModel::Geodetic ? "geodetic (WGS-72)" : "spherical Earth") << "\n";
         const CivilDateTime from = civilOf(shown(run.startUtc), 1.0);
         out << "From " << dateText(from) << " " << clockText(from) << " " << zone << " for "
@@ -520,7 +507,7 @@ struct Output {
                 else
                     l += "in shadow";
                 l += std::string(", ") + (f.light.sunlitAtTca ? "sunlit" : "in shadow") + " at TCA, Sun " +
-                     fixed(f.light.sunElevationDeg, 1) + " degrees";
+                     formatFixed(f.light.sunElevationDeg, 1) + " degrees";
                 out << l << "\n";
                 std::string more = indent + "and sunlit";
                 for (std::size_t k = 1; k < lit.size(); ++k) {
@@ -567,8 +554,8 @@ struct ChartWriter {
             if (who.empty()) who = "MISSION";
         }
         const CivilDateTime c = civilOf(p.aos.utc, 1.0);
-        return who + "-" + digits(c.year, 4) + digits(c.month, 2) + digits(c.day, 2) + "T" + digits(c.hour, 2) +
-               digits(c.minute, 2) + digits(c.second, 2) + "Z";
+        return who + "-" + zeroPadded(c.year, 4) + zeroPadded(c.month, 2) + zeroPadded(c.day, 2) + "T" + zeroPadded(c.hour, 2) +
+               zeroPadded(c.minute, 2) + zeroPadded(c.second, 2) + "Z";
     }
 
     SkyChartData chartOf(const FoundPass& f, const PassOrbit& orbit) const {
@@ -615,7 +602,7 @@ struct ChartWriter {
             if (t <= p.aos.t) continue;
             const CivilDateTime m = civilOf(UnixEpochJulianDay + s / 86400.0, 1.0);
             try {
-                c.ticks.push_back({at(t), digits(m.hour, 2) + ":" + digits(m.minute, 2)});
+                c.ticks.push_back({at(t), zeroPadded(m.hour, 2) + ":" + zeroPadded(m.minute, 2)});
             } catch (const OrbitDecayedError&) {
             }
         }
@@ -636,13 +623,13 @@ struct ChartWriter {
         c.title.push_back(trimmed(formatPicture("##.####", std::fabs(site.siteLatitudeDeg))) +
                           (site.siteLatitudeDeg >= 0 ? " N  " : " S  ") +
                           trimmed(formatPicture("###.####", std::fabs(site.siteLongitudeDeg))) +
-                          (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") + fixed(site.siteElevationM, 0) + " m");
+                          (site.siteLongitudeDeg >= 0 ? " E  " : " W  ") + formatFixed(site.siteElevationM, 0) + " m");
         if (c.title[2].empty()) c.title.erase(c.title.begin() + 2);
-        c.footer.push_back("Sun at TCA " + fixed(f.light.sunElevationDeg, 1) + "\xC2\xB0" + (f.visible ? ", visible" : ""));
+        c.footer.push_back("Sun at TCA " + formatFixed(f.light.sunElevationDeg, 1) + "\xC2\xB0" + (f.visible ? ", visible" : ""));
         if (job.elementSet) {
             const double age = p.tca.utc - job.elements.epochJulianDay;
             const CivilDateTime e = civilOf(job.elements.epochJulianDay, 1.0);
-            const std::string days = fixed(std::fabs(age), 1);
+            const std::string days = formatFixed(std::fabs(age), 1);
             c.footer.push_back("Elements of " + dateText(e) + " " + clockText(e) + " UTC, " + days +
                                (days == "1.0" ? " day" : " days") + (age < 0 ? " after TCA" : " old at TCA"));
         } else {

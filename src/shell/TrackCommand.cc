@@ -10,6 +10,7 @@
 #include "orbit/Geometry.h"
 #include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/sgp4/Sgp4.h"
+#include "platform/Trimmed.h"
 #include "platform/UpperCase.h"
 #include "platform/VisibleText.h"
 #include "report/BatchCommand.h"
@@ -26,17 +27,11 @@ namespace {
 
 void report(std::ostream& err, const std::string& text) { err << "zentrack track: " << visibleText(text) << "\n"; }
 
-std::string trimmedText(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The epoch field of line 1 (YYDDD.DDDDDDDD) as a Julian day, UTC.
 std::optional<JulianDay> lineEpoch(const std::string& line1) {
     if (line1.size() < 32) return std::nullopt;
     double yy = 0, day = 0;
-    if (!parseNumber(trimmedText(line1.substr(18, 2)), yy) || !parseNumber(trimmedText(line1.substr(20, 12)), day))
+    if (!parseNumber(trimmed(line1.substr(18, 2)), yy) || !parseNumber(trimmed(line1.substr(20, 12)), day))
         return std::nullopt;
     const int year = fullYear(yy);
     // 0h of 1 January of the year is day 1.0.
@@ -79,7 +74,7 @@ void listCandidates(std::ostream& err, const std::string& query, const std::vect
     const std::size_t shown = std::min<std::size_t>(candidates.size(), 10);
     for (std::size_t i = 0; i < shown; ++i)
         err << "  " << formatPicture("######", static_cast<double>(candidates[i]->catalogueNumber)) << "  "
-            << visibleText(trimmedText(candidates[i]->name)) << "\n";
+            << visibleText(trimmed(candidates[i]->name)) << "\n";
     if (candidates.size() > shown) err << "  ... and " << candidates.size() - shown << " more\n";
 }
 
@@ -110,7 +105,7 @@ std::optional<std::string> download(const TrackRequest& request, TrackServices& 
     fetch.action = ElementsRequest::Action::Fetch;
     const std::optional<long> number = queryCatalogueNumber(request.satellite);
     fetch.queryKey = number ? "CATNR" : "NAME";
-    fetch.queryValues = {number ? std::to_string(*number) : trimmedText(request.satellite)};
+    fetch.queryValues = {number ? std::to_string(*number) : trimmed(request.satellite)};
     if (!request.baseUrl.empty()) fetch.baseUrl = request.baseUrl;
     fetch.timeoutSeconds = request.timeoutSeconds;
     fetch.out = "FETCHED.TXT";
@@ -159,7 +154,7 @@ bool saveSet(const SatelliteRecord& record, const std::string& header, TrackServ
         report(s.err, "cannot write " + fileName + " in " + s.work.currentDirectory() + ": " + e.what());
         return false;
     }
-    report(s.err, "wrote " + trimmedText(record.name) + " (" + std::to_string(record.catalogueNumber) + ") to " +
+    report(s.err, "wrote " + trimmed(record.name) + " (" + std::to_string(record.catalogueNumber) + ") to " +
                       fileName + " in " + s.work.currentDirectory());
     return true;
 }
@@ -200,7 +195,7 @@ std::vector<SatelliteRecord> satelliteRecords(const std::string& text, const std
 }
 
 std::optional<long> queryCatalogueNumber(const std::string& query) {
-    const std::string text = trimmedText(query);
+    const std::string text = trimmed(query);
     if (text.empty() || text.size() > 9) return std::nullopt;
     if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::stol(text);
     if (text.size() == 5) return decodeCatalogueNumber(upper(text));
@@ -216,7 +211,7 @@ SatelliteMatch matchSatellite(const std::vector<SatelliteRecord>& records, const
     for (std::size_t i = 0; i < records.size(); ++i) {
         CatalogueRecord r;
         r.recordNumber = static_cast<int>(i + 1);
-        r.name = trimmedText(records[i].name);
+        r.name = trimmed(records[i].name);
         r.setName = r.name.substr(0, 16);
         r.catalogueNumber = records[i].catalogueNumber;
         r.usable = true;
@@ -243,7 +238,7 @@ SatelliteMatch matchSatellite(const std::vector<SatelliteRecord>& records, const
 std::optional<AcceptedElementSet> chooseTrackedSet(const TrackRequest& request, JulianDay programUtc,
                                                    TrackServices& s, int& status) {
     status = 1;
-    const std::string query = trimmedText(request.satellite);
+    const std::string query = trimmed(request.satellite);
     std::vector<SatelliteRecord> local;
     if (request.elementFile) {
         const std::optional<std::string> text = s.work.read(*request.elementFile);
@@ -273,7 +268,7 @@ std::optional<AcceptedElementSet> chooseTrackedSet(const TrackRequest& request, 
         return acceptedOrReported(*best, s, status);
     }
     if (best && std::fabs(best->epochUtc - programUtc) < FreshElementDays) {
-        report(s.err, "tracking " + trimmedText(best->name) + " (" + std::to_string(best->catalogueNumber) +
+        report(s.err, "tracking " + trimmed(best->name) + " (" + std::to_string(best->catalogueNumber) +
                           ") of " + best->fileName + " in " + s.work.currentDirectory());
         return acceptedOrReported(*best, s, status);
     }

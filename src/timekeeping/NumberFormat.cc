@@ -212,4 +212,21 @@ std::string formatSignificant15(double value) {
     return std::string(buffer, writeSignificant15(buffer, value));
 }
 
+std::string formatFixed(double value, int decimals) {
+    std::string picture(15, '#');
+    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
+    std::string text = formatPicture(picture, value);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+std::string zeroPadded(int value, int width) {
+    // As printf's "%0*d": a minus sign counts in the width.
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+    const int room = width - (negative ? 1 : 0);
+    if (static_cast<int>(digits.size()) < room) digits.insert(0, static_cast<std::size_t>(room) - digits.size(), '0');
+    return negative ? "-" + digits : digits;
+}
+
 }  // namespace zentrack

@@ -25,6 +25,13 @@ std::int16_t roundToInt16(double x);
 // is byte 248.
 std::string formatPicture(const std::string& picture, double value);
 
+// A number with a fixed count of decimals through a picture of fifteen
+// positions before the point, without the blanks in front ("-0.50", "12").
+std::string formatFixed(double value, int decimals);
+// A whole number with zeros in front to at least 'width' characters, a
+// minus sign counted among them ("007", "-07").
+std::string zeroPadded(int value, int width);
+
 // The general number form: a blank or a minus sign, the digits, one
 // trailing blank; 15 significant digits (7 when singlePrecision), no
 // trailing zeros, no zero before the point (.5), exponent form 1D+16 /

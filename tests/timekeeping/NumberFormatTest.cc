@@ -166,5 +166,20 @@ TEST(Significant15, SameTextAsPrintfForRandomDoubles) {
     }
 }
 
+TEST(FixedAndPadded, TheBatchCommandsNumberTexts) {
+    EXPECT_EQ(formatFixed(12.345, 2), "12.35");
+    EXPECT_EQ(formatFixed(-0.5, 2), "-0.50");
+    EXPECT_EQ(formatFixed(359.9996, 3), "360.000");
+    EXPECT_EQ(formatFixed(7.6, 0), "8");
+    EXPECT_EQ(formatFixed(123456789012.5, 1), "123456789012.5");
+    for (const int width : {1, 2, 3, 4}) {
+        for (const int value : {0, 7, 42, 2027, -5, -123}) {
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%0*d", width, value);
+            EXPECT_EQ(zeroPadded(value, width), expected) << value << " in " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentrack
