@@ -20,6 +20,7 @@
 #include "orbit/OrbitTestSupport.h"
 #include "orbit/reference/Sgp4Reference.h"
 #include "orbit/sgp4/KeplerNearEarth.h"
+#include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/sgp4/Sgp4DeepSpace.h"
 
@@ -327,6 +328,34 @@ std::vector<Case> keplerEdgeCases() {
 }
 
 TEST(Sgp4Differential, KeplerDecisionEdges) { compareAll(keplerEdgeCases(), "Kepler decision edges"); }
+
+// The orientation's unit direction of (COSU, SINU) against the literal
+// one, the sine and cosine of the angle atan2(SINU, COSU). In propagation
+// the point is of unit length to within 1e-14 (its formula is a unit
+// vector for any eccentric anomaly), so no set reaches the scaling's
+// limit; the points here lie off the unit circle by 1e-12 to 0.5, on both
+// sides of UnitScaleLimit (1e-8), and the scaled direction must hold the
+// bound stated beside it.
+TEST(Sgp4Differential, UnitDirectionAgreesWithTheAngle) {
+    std::mt19937_64 random(1903);
+    double largest = 0;
+    for (double offset : {1e-12, 1e-10, 3e-9, 9.9e-9, 1.01e-8, 3e-8, 1e-6, 1e-4, 1e-2, 0.5}) {
+        for (double sign : {-1.0, 1.0}) {
+            for (int k = 0; k < 50; ++k) {
+                const double angle = std::uniform_real_distribution<double>(-3.2, 3.2)(random);
+                const double length = std::sqrt(1.0 + sign * offset);
+                const double sinu = length * std::sin(angle), cosu = length * std::cos(angle);
+                double sinUnit, cosUnit;
+                unitDirection(sinu, cosu, sinUnit, cosUnit);
+                const double u = std::atan2(sinu, cosu);
+                const double difference = std::max(std::fabs(sinUnit - std::sin(u)), std::fabs(cosUnit - std::cos(u)));
+                largest = std::max(largest, difference);
+                EXPECT_LE(difference, UnitScaleError + 5e-16) << "off by " << sign * offset << " at " << angle;
+            }
+        }
+    }
+    std::printf("unit direction: largest difference %.3g\n", largest);
+}
 
 // The predicted second Newton step against the passes it stands for
 // (keplerPasses, itself held to the transcription by the tables above),
