@@ -21,6 +21,13 @@ drag (about 10 km a day after the epoch for a perigee of 127 km); it must
 stay within 50 km and 50 m/s over the same times, as a guard against a
 wrong transcription of an equation the two share.
 
+The deep-space transcription (tests/orbit/reference/Sgp4DeepSpaceReference.cc)
+over every deep-space set of the verification set and of
+tests/orbit/fixtures/DEEPSPACE.TXT at the same times: both read the
+degrees with pi / 180 and follow the 2006 paper's improved mode, so they
+must agree to 1e-7 km and 1e-10 km/s (measured: 2.8e-9 km, 1.9e-12 km/s)
+and fail at the same times.
+
 Usage: test_sgp4_reference.py PATH-TO-ZENTRACK (sgp4_reference lies beside it)
 """
 import math
@@ -39,7 +46,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 VERIFICATION = os.path.join(os.path.dirname(sgp4.__file__), "SGP4-VER.TLE")
 TIMES = [t * 37.3 for t in range(-39, 116)] + [0.0, 1e4, 1e5, -1e4]
-LIMITS = {"revised": (1e-6, 1e-6), "classic": (50.0, 0.05)}  # km, km/s
+LIMITS = {"revised": (1e-6, 1e-6), "classic": (50.0, 0.05), "deep": (1e-7, 1e-10)}  # km, km/s
 
 
 def sets_of(path):
@@ -64,15 +71,16 @@ def main():
     sets = sets_of(VERIFICATION)
     for name in ("ISS.TXT", "VANGUARD.TXT", "SGP4TEST.TXT"):
         sets += sets_of(os.path.join(DATA, name))
-    cases = []
+    sets += sets_of(os.path.join(HERE, "fixtures", "DEEPSPACE.TXT"))
+    near, deep = [], []
     for l1, l2 in sets:
         sat = Satrec.twoline2rv(l1, l2, WGS72OLD)
-        if 2 * math.pi / sat.no_unkozai >= 225.0:
-            continue  # the deep-space equations
+        is_deep = 2 * math.pi / sat.no_unkozai >= 225.0
         for t in TIMES:
-            cases.append((l1, l2, t, sat))
+            (deep if is_deep else near).append((l1, l2, t, sat))
     failures = 0
     for model, (limit_r, limit_v) in LIMITS.items():
+        cases = deep if model == "deep" else near
         stdin = "".join("%s|%s|%r\n" % (l1, l2, t) for l1, l2, t, _ in cases)
         answer = subprocess.run([tool, model], input=stdin, capture_output=True, text=True, check=True)
         worst_r = worst_v = 0.0
@@ -85,7 +93,7 @@ def main():
             if error == 0 and line == "failed semi-major axis at or below zero":
                 own_check += 1
                 continue
-            if model == "revised" and (error != 0) != ours_failed:
+            if model != "classic" and (error != 0) != ours_failed:
                 print("FAIL %s %s t=%g: python3-sgp4 error %d, reference %s" % (model, l2[2:7], t, error, line))
                 failures += 1
                 continue

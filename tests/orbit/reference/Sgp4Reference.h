@@ -29,4 +29,9 @@ struct Result {
 // units) at t minutes since its epoch.
 Result nearEarth(const ElementSet& elements, Sgp4Model model, double t);
 
+// The deep-space model (Sgp4DeepSpaceReference.cc) for the element set at
+// t minutes since its epoch, from the set's own fields (degrees,
+// revolutions per day).
+Result deepSpace(const ElementSet& elements, double t);
+
 }  // namespace zentrack::reference

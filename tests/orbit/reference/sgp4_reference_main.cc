@@ -1,7 +1,7 @@
 // sgp4_reference MODEL: the literal transcription (Sgp4Reference.h) on
 // standard input's lines "LINE1|LINE2|MINUTES", one answer line each:
 // "x y z vx vy vz" (km, km/s, 17 significant digits) or "failed REASON".
-// MODEL is classic or revised. tests/orbit/test_sgp4_reference.py compares
+// MODEL is classic, revised or deep (the deep-space equations). tests/orbit/test_sgp4_reference.py compares
 // the answers with python3-sgp4's.
 #include <cstdio>
 #include <iostream>
@@ -12,8 +12,9 @@
 
 int main(int argc, char** argv) {
     using namespace zentrack;
-    if (argc != 2 || (std::string(argv[1]) != "classic" && std::string(argv[1]) != "revised")) {
-        std::cerr << "usage: sgp4_reference classic|revised < LINE1|LINE2|MINUTES lines\n";
+    const std::string name = argc == 2 ? argv[1] : "";
+    if (name != "classic" && name != "revised" && name != "deep") {
+        std::cerr << "usage: sgp4_reference classic|revised|deep < LINE1|LINE2|MINUTES lines\n";
         return 2;
     }
     const Sgp4Model model = std::string(argv[1]) == "revised" ? Sgp4Model::Revised : Sgp4Model::Classic;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
         readLine2Fields(line.substr(a + 1, b - a - 1), e);
         convertEpoch(e);
         convertUnits(e);
-        const reference::Result r = reference::nearEarth(e, model, std::stod(line.substr(b + 1)));
+        const double t = std::stod(line.substr(b + 1));
+        const reference::Result r = name == "deep" ? reference::deepSpace(e, t) : reference::nearEarth(e, model, t);
         if (r.failed) {
             std::printf("failed %s\n", r.reason.c_str());
         } else {
