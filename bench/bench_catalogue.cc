@@ -15,6 +15,7 @@
 // The catalogue as an element file, for the command line:
 //   build/bench_catalogue --write-catalogue FILE [--sets N] [--deep-only]
 #include <benchmark/benchmark.h>
+#include <hwy/highway.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,6 +177,25 @@ void BM_CatalogueDay(benchmark::State& bench) {
     reportPerPropagation(bench, states.size() * instants.size(), single);
 }
 BENCHMARK(BM_CatalogueDay)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one thread with the vector code held to the processor's
+// baseline instruction set (two lanes on x86-64, where the batch takes the
+// single calls), against its best one above.
+void BM_CatalogueDayBaselineTarget(benchmark::State& bench) {
+    const std::vector<Sgp4State> states = catalogueStates(CatalogueSets);
+    const std::vector<JulianDay> instants = dayOfMinutes();
+    const double single = singleCallNanoseconds(states, instants);
+    std::vector<BatchResult> results(states.size() * instants.size());
+    hwy::SetSupportedTargetsForTest(HWY_STATIC_TARGET);
+    for (auto _ : bench) {
+        propagateSetsAtInstants(states, instants, results, 1);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+    reportPerPropagation(bench, states.size() * instants.size(), single);
+}
+BENCHMARK(BM_CatalogueDayBaselineTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same job as one call of the one-instant batch per minute.
 void BM_CatalogueDayByInstant(benchmark::State& bench) {

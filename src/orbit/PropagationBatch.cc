@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "orbit/FirstException.h"
+#include "orbit/sgp4/Sgp4Lanes.h"
 #include "platform/ProcessorCount.h"
 
 namespace zentrack {
@@ -91,6 +92,9 @@ void propagateSetsAtInstants(const std::vector<Sgp4State>& states, const std::ve
     const std::size_t blockTimes = (times + blocksPerSet - 1) / blocksPerSet;
     const std::size_t blocks = sets * blocksPerSet;
     std::atomic<std::size_t> next{0};
+    // Two lanes (the x86-64 baseline) do not pay for the vector code's
+    // work on both sides of each branch; from four on it is faster.
+    const bool wideLanes = sgp4LaneCount() >= 4;
     runInShares(n, n, [&](unsigned, std::size_t, std::size_t) {
         for (std::size_t b = next++; b < blocks; b = next++) {
             const std::size_t s = b / blocksPerSet;
@@ -99,8 +103,33 @@ void propagateSetsAtInstants(const std::vector<Sgp4State>& states, const std::ve
             const JulianDay epoch = state.elements().epochJulianDay;
             DeepSpaceIntegrator integrator;
             BatchResult* row = out.data() + s * times;
-            for (std::size_t k = first; k < last; ++k)
-                row[k] = propagateOne(state, integrator, (instants[k] - epoch) * 1440.0);
+            if (state.isDeepSpace() || !wideLanes) {
+                for (std::size_t k = first; k < last; ++k)
+                    row[k] = propagateOne(state, integrator, (instants[k] - epoch) * 1440.0);
+                continue;
+            }
+            // A near-Earth set: its instants in the lanes of the vector
+            // code, a chunk at a time; the lanes it leaves take the single
+            // call, so every result is the single call's.
+            constexpr std::size_t Chunk = 64;
+            const Sgp4State* laneStates[Chunk];
+            std::fill(std::begin(laneStates), std::end(laneStates), &state);
+            double minutes[Chunk];
+            Sgp4Result results[Chunk];
+            unsigned char done[Chunk];
+            for (std::size_t k = first; k < last; k += Chunk) {
+                const std::size_t n = std::min(Chunk, last - k);
+                for (std::size_t i = 0; i < n; ++i) minutes[i] = (instants[k + i] - epoch) * 1440.0;
+                propagateNearEarthLanes(laneStates, minutes, n, results, done);
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (done[i]) {
+                        row[k + i].result = results[i];
+                        row[k + i].failed = false;
+                    } else {
+                        row[k + i] = propagateOne(state, integrator, minutes[i]);
+                    }
+                }
+            }
         }
     });
 }

@@ -5,8 +5,11 @@
 // and around every threshold of the shortcuts. The two must agree to the
 // tolerances below and fail at the same times.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "orbit/sgp4/OrbitalFrame.h"
 #include "orbit/sgp4/OrbitErrors.h"
 #include "orbit/sgp4/Sgp4DeepSpace.h"
+#include "orbit/sgp4/Sgp4Lanes.h"
 
 namespace zentrack {
 namespace {
@@ -606,6 +610,146 @@ std::vector<Case> deepThresholdCases() {
 }
 
 TEST(Sgp4Differential, DeepSpaceSetsAroundEveryThreshold) { compareAllDeep(deepThresholdCases(), "deep-space sets"); }
+
+// The propagations in vector lanes (orbit/sgp4/Sgp4Lanes.h) against the
+// single calls: bit for bit on every lane the vector code finishes, on
+// every instruction set this processor runs (its best one and the
+// baseline), with the lanes filled by many sets at one time and by one set
+// at many times. A lane whose single call fails is left to the single
+// call.
+struct LanePair {
+    const Sgp4State* state;
+    double t;
+    std::optional<Sgp4Result> expected;
+};
+
+bool sameBits(const Sgp4Result& a, const Sgp4Result& b) {
+    const double x[9] = {a.satellitePositionKm.x,  a.satellitePositionKm.y,  a.satellitePositionKm.z,
+                         a.satelliteVelocityKms.x, a.satelliteVelocityKms.y, a.satelliteVelocityKms.z,
+                         a.observedPointKm.x,      a.observedPointKm.y,      a.observedPointKm.z};
+    const double y[9] = {b.satellitePositionKm.x,  b.satellitePositionKm.y,  b.satellitePositionKm.z,
+                         b.satelliteVelocityKms.x, b.satelliteVelocityKms.y, b.satelliteVelocityKms.z,
+                         b.observedPointKm.x,      b.observedPointKm.y,      b.observedPointKm.z};
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
+void compareLanes(const std::vector<Case>& cases, const char* table) {
+    std::vector<Sgp4State> states;
+    states.reserve(2 * cases.size());
+    std::vector<std::pair<std::size_t, const Case*>> owners;
+    for (const Case& c : cases) {
+        for (Sgp4Model model : {Sgp4Model::Classic, Sgp4Model::Revised}) {
+            if (model == Sgp4Model::Classic && !c.classic) continue;
+            states.push_back(initialiseSgp4(c.elements, model));
+            owners.push_back({states.size() - 1, &c});
+        }
+    }
+    // One set at many times, then many sets at one time each (the times
+    // of a case taken in turn across the sets).
+    std::vector<LanePair> bySet, byTime;
+    std::size_t longest = 0;
+    for (const auto& [index, c] : owners) {
+        longest = std::max(longest, c->minutes.size());
+        for (double t : c->minutes) bySet.push_back({&states[index], t, std::nullopt});
+    }
+    for (std::size_t k = 0; k < longest; ++k) {
+        for (const auto& [index, c] : owners) {
+            if (k < c->minutes.size()) byTime.push_back({&states[index], c->minutes[k], std::nullopt});
+        }
+    }
+    for (auto* pairs : {&bySet, &byTime}) {
+        for (LanePair& p : *pairs) {
+            try {
+                p.expected = propagateSgp4(*p.state, p.t);
+            } catch (const OrbitDecayedError&) {
+            }
+        }
+    }
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    for (std::int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        for (const auto* pairs : {&bySet, &byTime}) {
+            std::vector<const Sgp4State*> laneStates;
+            std::vector<double> times;
+            for (const LanePair& p : *pairs) {
+                laneStates.push_back(p.state);
+                times.push_back(p.t);
+            }
+            std::vector<Sgp4Result> results(pairs->size());
+            std::vector<unsigned char> done(pairs->size(), 2);
+            propagateNearEarthLanes(laneStates.data(), times.data(), pairs->size(), results.data(), done.data());
+            std::size_t vectorised = 0, mismatches = 0;
+            for (std::size_t i = 0; i < pairs->size(); ++i) {
+                const LanePair& p = (*pairs)[i];
+                ASSERT_LE(done[i], 1) << i;
+                if (!done[i]) continue;
+                ++vectorised;
+                ASSERT_TRUE(p.expected.has_value())
+                    << hwy::TargetName(target) << ": a failing propagation finished in a lane, t=" << p.t;
+                if (!sameBits(results[i], *p.expected) && ++mismatches <= 5) {
+                    ADD_FAILURE() << hwy::TargetName(target) << " " << table << ": lane result differs at t=" << p.t
+                                  << " x " << results[i].satellitePositionKm.x << " against "
+                                  << p.expected->satellitePositionKm.x;
+                }
+            }
+            EXPECT_EQ(mismatches, 0u);
+            EXPECT_GT(vectorised, pairs->size() / 2) << hwy::TargetName(target);
+            std::printf("%-28s %-8s %zu lanes  %zu of %zu propagations in lanes\n", table, hwy::TargetName(target),
+                        sgp4LaneCount(), vectorised, pairs->size());
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+TEST(Sgp4Lanes, ShippedAndVerificationSetsBitForBit) {
+    std::vector<Case> cases;
+    for (const char* file : {"ISS.TXT", "VANGUARD.TXT", "SGP4TEST.TXT"}) {
+        auto more = casesOfFile(std::filesystem::path(ZENTRACK_SOURCE_DATA_DIR) / file, DayAndBack);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    auto deep = casesOfFile(std::filesystem::path(ZENTRACK_TEST_DATA_DIR) / "DEEPSPACE.TXT", DayAndBack);
+    cases.insert(cases.end(), deep.begin(), deep.end());
+    const std::filesystem::path verification = "/usr/lib/python3/dist-packages/sgp4/SGP4-VER.TLE";
+    if (std::filesystem::exists(verification)) {
+        auto more = casesOfFile(verification, DayAndBack);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    compareLanes(cases, "shipped+verification");
+}
+
+TEST(Sgp4Lanes, RandomSetsAndKeplerEdgesBitForBit) {
+    compareLanes(randomCases(), "random sets");
+    compareLanes(keplerEdgeCases(), "Kepler decision edges");
+}
+
+// The form that finishes every lane gives the single calls' results, and
+// a decaying lane's error.
+TEST(Sgp4Lanes, LanesLeftByTheVectorCodeTakeTheSingleCall) {
+    const Sgp4State iss = initialiseSgp4(elementsFromLines(testing::Str3Line1, testing::Str3Line2));
+    const std::vector<const Sgp4State*> states(13, &iss);
+    std::vector<double> times;
+    for (int i = 0; i < 13; ++i) times.push_back(-1e9 + i * 1e8);  // angles past the inline sine
+    std::vector<Sgp4Result> results(13);
+    bool threw = false;
+    try {
+        propagateSgp4Lanes(states.data(), times.data(), times.size(), results.data());
+    } catch (const OrbitDecayedError& e) {
+        threw = true;
+        try {
+            propagateSgp4(iss, times[0]);
+            ADD_FAILURE() << "the single call does not fail";
+        } catch (const OrbitDecayedError& single) {
+            EXPECT_STREQ(e.what(), single.what());
+        }
+    }
+    EXPECT_TRUE(threw);
+    const std::vector<double> day = span(0, 1440, 97.0);
+    std::vector<const Sgp4State*> same(day.size(), &iss);
+    std::vector<Sgp4Result> dayResults(day.size());
+    propagateSgp4Lanes(same.data(), day.data(), day.size(), dayResults.data());
+    for (std::size_t i = 0; i < day.size(); ++i) EXPECT_TRUE(sameBits(dayResults[i], propagateSgp4(iss, day[i]))) << i;
+}
 
 }  // namespace
 }  // namespace zentrack
